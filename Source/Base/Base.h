@@ -1,0 +1,6 @@
+// Base: the bottom layer shared by the client and the server: log, assertions, random
+// generators and profiling timers, memory manager, processes, text files and file helpers.
+#pragma once
+
+#include "Base/Assert.h"
+#include "Base/Log.h"

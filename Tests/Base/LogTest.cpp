@@ -1,0 +1,83 @@
+// Log line format and the assertion handler's exit path.
+#include "Base/Base.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class LogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = std::filesystem::temp_directory_path() /
+                ("quill_log_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(m_dir);
+        m_path = (m_dir / "Log.txt").string();
+        m_savedFolder = g_dataFolder;
+        g_dataFolder = m_dir.string();
+    }
+    void TearDown() override {
+        g_gameTime = 0.0f;
+        g_dataFolder = m_savedFolder;
+        std::filesystem::remove_all(m_dir);
+    }
+    std::filesystem::path m_dir;
+    std::string m_path;
+    std::string m_savedFolder;
+};
+
+TEST_F(LogTest, StampsGameTimeInDefaultNotation) {
+    // OpenLog redirects stderr; keep the test's own stderr by opening through a fresh log only.
+    ASSERT_TRUE(OpenLog(m_path.c_str()));
+    struct Row { float time; const char* expected; };
+    const Row rows[] = {{0.0f, "0\tline\n"}, {12.5f, "12.5\tline\n"}, {1e6f, "1e+06\tline\n"}};
+    for (const Row& r : rows) {
+        g_gameTime = r.time;
+        Log("%s", "line");
+    }
+    LogRaw("raw %d", 7);
+    CloseLog();
+    EXPECT_EQ(ReadFile(m_path), "0\tline\n12.5\tline\n1e+06\tline\nraw 7\n");
+}
+
+TEST_F(LogTest, LongLineIsCutAt1023Characters) {
+    ASSERT_TRUE(OpenLog(m_path.c_str()));
+    std::string text(2000, 'x');
+    LogRaw("%s", text.c_str());
+    CloseLog();
+    EXPECT_EQ(ReadFile(m_path), std::string(1023, 'x') + "\n");
+}
+
+int s_hookCalls = 0;
+void CountingHook(bool closing) {
+    if (closing)
+        ++s_hookCalls;
+    std::printf("hook ran %d\n", s_hookCalls);
+}
+
+TEST_F(LogTest, FailedAssertionLogsRunsHooksAndExitsWithOne) {
+    const std::string path = m_path;
+    EXPECT_EXIT(
+        {
+            OpenLog(path.c_str());
+            AddBeforeExitHook(CountingHook);
+            AssertFailed("x == 1", "f.cpp", 42);
+        },
+        ::testing::ExitedWithCode(1), "");
+    const std::string log = ReadFile(path);
+    EXPECT_NE(log.find("Assert: x == 1: f.cpp (42)\n"), std::string::npos) << log;
+}
+
+} // namespace

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the test build (AddressSanitizer and UBSan) and runs the
+# whole ctest suite; tests labelled "gl" run under xvfb-run for a GL context.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$root/Tools/packages.sh"
+quill_install_packages
+build="$root/build-test"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_SANITIZE=ON >/dev/null
+cmake --build "$build" -j"$(nproc)"
+export SDL_AUDIODRIVER=dummy
+export QUILL_NO_MESSAGEBOX=1
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+cd "$build"
+status=0
+ctest --output-on-failure -j"$(nproc)" -LE gl || status=1
+if ctest -N -L gl | grep -q 'Total Tests: [1-9]'; then
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -L gl || status=1
+fi
+exit $status
