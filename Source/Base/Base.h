@@ -4,3 +4,5 @@
 
 #include "Base/Assert.h"
 #include "Base/Log.h"
+#include "Base/Random.h"
+#include "Base/Timer.h"
