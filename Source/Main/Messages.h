@@ -2,6 +2,8 @@
 // message class. The sender owns a message; receivers never keep the pointer.
 #pragma once
 
+#include "Main/MessageTypes.h"
+
 #include <glm/vec2.hpp>
 
 #include <cstdint>
@@ -17,97 +19,6 @@ class Level;
 class IGameInput;
 class Entity;
 
-// The values are the wire and script ids of the types: never reorder.
-enum MSG_TYPE : uint32_t {
-    MSG_NONE = 0,
-    MSG_NEWGAME = 1,
-    MSG_GAMELOADED = 2,
-    MSG_EXITGAME = 3,
-    MSG_CONTROLS = 4,
-    MSG_QUIT = 5,
-    MSG_RESTART = 6,
-    MSG_LOAD_NEXT_LEVEL = 7,
-    MSG_PAUSE = 8,
-    MSG_GAMEOVER = 9,
-    MSG_NEXT_LEVEL = 10,
-    MSG_SKIP_LEVEL = 11,
-    MSG_SAMPLE_FPS = 12,
-    MSG_LEVEL_EDITOR = 13,
-    MSG_LEVEL_EDITOR_CREATED = 14,
-    MSG_TOGGLE_DRAW_BODY = 15,
-    MSG_BUTTON_PRESS = 16,
-    MSG_BUTTON_RELEASE = 17,
-    MSG_MOUSE_MOVE = 18,
-    MSG_MOUSE_WHEEL = 19,
-    MSG_MOUSE_BUTTON_PRESS = 20,
-    MSG_MOUSE_BUTTON_RELEASE = 21,
-    MSG_CREATE_HERO = 22,
-    MSG_CREATE_ENTITY = 23,
-    MSG_CREATE_MOVING_ENTITY = 24,
-    MSG_ENTITY_DIED = 25,
-    MSG_MOVE_COMPLETE = 26,
-    MSG_MOVE_ORDER = 27,
-    MSG_MOVE_IN_DIRECTION = 28,
-    MSG_STOP_MOVING = 29,
-    MSG_DAMAGE_TARGET = 30,
-    MSG_MOVE_START_END = 31,
-    MSG_DIR = 32,
-    MSG_COLLIDE = 33,
-    MSG_SET_VELOCITY = 34,
-    MSG_SET_DIRECTION = 35,
-    MSG_TRIGGER = 36,
-    MSG_DAMAGE_HEAL = 37,
-    MSG_DUMMY = 38,
-    MSG_USE_ATTACK = 39,
-    MSG_STOP_ATTACK = 40,
-    MSG_CHANGE_ATTACK_DIRECTION = 41,
-    MSG_USE_MANA = 42,
-    MSG_CHANGE_GAME_SPEED = 43,
-    MSG_CHANGE_REPLAY_CAM = 44,
-    MSG_APPLY_POWERUP = 45,
-    MSG_DROP_POWERUP = 46,
-    MSG_PERFORM_ACTION = 47,
-    MSG_CANCEL_ACTION = 48,
-    MSG_ACTION_COMPLETE = 49,
-    MSG_ACTION_FAILED = 50,
-    MSG_PICKUP_WEAPON = 51,
-    MSG_CHEAT_ALMOST_ENDLEVEL = 52,
-    MSG_CHEAT_GOD_MODE = 53,
-    MSG_START_NW_GAME = 54,
-    MSG_SERVER_NOT_FOUND = 55,
-    MSG_NW_WAITING_FOR_PLAYERS = 56,
-    MSG_LOST_CONNECTION = 57,
-    MSG_PLAYER_DROPPED = 58,
-    MSG_CANCEL_WAITING_SERVER = 59,
-    MSG_LOADSOUND = 60,
-    MSG_LOADMUSIC = 61,
-    MSG_PLAYSOUND = 62,
-    MSG_PLAYMUSIC = 63,
-    MSG_TOGGLESOUND = 64,
-    MSG_TOGGLEMUSIC = 65,
-    MSG_TOGGLESOUNDEFFECTS = 66,
-    MSG_WINDOW_RESIZE = 67,
-    MSG_WINDOW_FOCUS_LOST = 68,
-    MSG_WINDOW_FOCUS_GAINED = 69,
-    MSG_CONTROLLER_ACTIVE = 70,
-    // 71 to 75 are the script component's event ids, not message types.
-    MSG_ON_CREATE = 71,
-    MSG_ON_DESTROY = 72,
-    MSG_ON_STUN = 73,
-    MSG_ON_ATTACK = 74,
-    MSG_ON_HIT = 75,
-    MSG_ANIMATION_CHANGE = 76,
-    MSG_ANIMATION_COMPLETE = 77,
-    MSG_LAUNCH_INGAMEMENU = 78,
-    MSG_DESTROY_UIELEMENT = 79,
-    MSG_RESOLUTION_UPDATE = 80,
-    MSG_LAUNCH_SCORESCREEN = 81,
-    MSG_LEVEL_EDITOR_LOAD_LEVEL = 82,
-    MSG_LEVEL_EDITOR_CHANGE_CAMERA_VIEW_POS = 83,
-    MSG_LEVEL_EDITOR_SET_LEVELFILE = 84,
-};
-
-constexpr uint32_t kMessageTypeCount = 85;
 
 // The 85 names in value order, built on first use.
 const std::vector<std::string>& GetMessageNames();

@@ -3,16 +3,13 @@
 // log line instead of reaching CreateMessage's assertions.
 #pragma once
 
-#include "Main/Messages.h"
+#include "Main/MessageTypes.h"
+#include "Network/StreamPayload.h"
 
 #include <cstdint>
 
 class IMessage;
 class InStream;
-
-// True when the type has a stream form; payloadBytes then holds its exact payload size
-// (the bytes after the type field).
-[[nodiscard]] bool GetStreamPayloadSize(uint32_t type, uint32_t& payloadBytes);
 
 // Checks a type read from outside input and the payload bytes that follow it. Logs a line
 // naming the source, the field and the value and returns false when the type has no stream

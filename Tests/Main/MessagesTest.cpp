@@ -172,4 +172,8 @@ TEST(MessagesTest, ArgumentConstructorsKeepTheirFields) {
     EXPECT_EQ(setFile.m_file, "Levels/Level3.txt");
 }
 
+TEST(MessagesTest, NameOutsideTheTableIsAnAssertionNotARead) {
+    EXPECT_EXIT(GetMessageName(static_cast<MSG_TYPE>(kMessageTypeCount)), ::testing::ExitedWithCode(1), "");
+}
+
 } // namespace
