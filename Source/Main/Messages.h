@@ -307,8 +307,7 @@ public:
 
 // ---------------------------------------------------------------- physics
 
-// The entity references of these two messages join them once the object base exists; the
-// ids are what the physics step fills and GameLogic routes by.
+// Sent by the physics step; GameLogic delivers each to both entities, found by these ids.
 class CollideMsg : public IMessage {
 public:
     CollideMsg() : IMessage(MSG_COLLIDE) {}
