@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <memory>
 #include <vector>
 
@@ -217,6 +218,36 @@ TEST_F(MessageFactoryTest, ValidationRejectsHostileInputWithALogLine) {
         else
             EXPECT_EQ(text, std::string("0\t") + row.logged + "\n");
     }
+}
+
+// Random types and byte runs: whatever passes the check is rebuilt from exactly its bytes and
+// written back unchanged; everything else is refused before any read.
+TEST_F(MessageFactoryTest, RandomInputNeverReachesAnAssertion) {
+    LogCapture log;
+    std::mt19937 gen(20261218u);
+    int accepted = 0;
+    for (int i = 0; i < 5000; ++i) {
+        const uint32_t type = (i % 7 == 0) ? static_cast<uint32_t>(gen()) : static_cast<uint32_t>(gen() % 90);
+        uint32_t size = 0;
+        // Half the runs of a stream type get its right size, so both paths are exercised.
+        if (!(i % 2 == 0 && GetStreamPayloadSize(type, size)))
+            size = gen() % 26;
+        Bytes bytes(size);
+        for (uint8_t& b : bytes)
+            b = static_cast<uint8_t>(gen());
+        if (!ValidateStreamMessage(type, static_cast<uint32_t>(bytes.size()), "fuzz"))
+            continue;
+        ++accepted;
+        SCOPED_TRACE(type);
+        m_in->Assign(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        std::unique_ptr<IMessage> msg(CreateMessage(static_cast<MSG_TYPE>(type), *m_in));
+        ASSERT_NE(msg, nullptr);
+        EXPECT_EQ(m_in->m_index, bytes.size());
+        m_out->Clear();
+        msg->Serialize(*m_out);
+        EXPECT_EQ(Written(*m_out), bytes);
+    }
+    EXPECT_GT(accepted, 100);
 }
 
 TEST_F(MessageFactoryTest, ShortPayloadTripsTheReadCheck) {
