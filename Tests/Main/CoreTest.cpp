@@ -399,6 +399,14 @@ TEST_F(CoreRunTest, LoopTimesPassesAcrossTheWrapAndChangesStateAtThePassEnd) {
     EXPECT_EQ(log.Text(), expected);
 }
 
+TEST_F(CoreRunTest, RunShorterThanAMillisecondGivesZeroPercent) {
+    Timer timer("Short");
+    timer.samples = 1;
+    LogCapture log;
+    Core::WriteProfilingTable(0);
+    EXPECT_NE(log.Text().find("     Short\t    0\t    0\t    1\t0.000\t0.00\n"), std::string::npos) << log.Text();
+}
+
 TEST_F(CoreRunTest, TerminationSignalEndsTheRunLikeAQuit) {
     LogCapture log;
     Core& core = Started({"-nomenu"});
