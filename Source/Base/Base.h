@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Base/Assert.h"
+#include "Base/FileUtils.h"
 #include "Base/Log.h"
 #include "Base/Random.h"
 #include "Base/Timer.h"
