@@ -3,6 +3,7 @@
 
 #include "Base/Assert.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -16,57 +17,12 @@ constexpr size_t RoundUp(size_t n, size_t to) {
     return (n + to - 1) / to * to;
 }
 
-constexpr int ClassFor(size_t size) {
-    int c = 0;
-    while ((size_t{4} << c) < size)
-        ++c;
-    return c;
-}
-
-struct Tables {
-    uint8_t sizeToClass[MemoryManager::kMaxPooledSize + 1] = {};
-    uint8_t sizeToTag[MemoryManager::kMaxPooledSize + 1] = {};
-    int8_t tagToClass[128] = {};
-};
-
-constexpr Tables MakeTables() {
-    Tables t;
-    for (size_t s = 0; s <= MemoryManager::kMaxPooledSize; ++s) {
-        const int c = ClassFor(s);
-        t.sizeToClass[s] = static_cast<uint8_t>(c);
-        t.sizeToTag[s] = static_cast<uint8_t>(2 << c);
-    }
-    for (int i = 0; i < 128; ++i)
-        t.tagToClass[i] = -1;
-    for (int c = 0; c < MemoryManager::kClassCount; ++c)
-        t.tagToClass[2 << c] = static_cast<int8_t>(c);
-    return t;
-}
-
-// Constant-initialised, so the tables are valid before any static constructor runs.
-constexpr Tables kTables = MakeTables();
-
-// The tag of a pooled block in use: bit 0 and one class bit.
+// The class of a pooled block in use, or -1.
 int ClassOfTag(uint8_t tag) {
-    if ((tag & 1) == 0 || tag == MemoryManager::kLargeTag || tag >= 128)
-        return -2;
-    return kTables.tagToClass[tag & ~1u];
+    return MemoryTables::kTables.tagToClass[tag];
 }
 
 } // namespace
-
-const uint8_t MemoryManager::s_sizeToClass[kMaxPooledSize + 1] = {
-#define Q(i) kTables.sizeToClass[i]
-#define Q8(i) Q(i), Q(i + 1), Q(i + 2), Q(i + 3), Q(i + 4), Q(i + 5), Q(i + 6), Q(i + 7)
-    Q8(0), Q8(8), Q8(16), Q8(24), Q8(32), Q8(40), Q8(48), Q8(56),
-    Q8(64), Q8(72), Q8(80), Q8(88), Q8(96), Q8(104), Q8(112), Q8(120), Q(128)};
-#undef Q
-#define Q(i) kTables.sizeToTag[i]
-const uint8_t MemoryManager::s_sizeToTag[kMaxPooledSize + 1] = {
-    Q8(0), Q8(8), Q8(16), Q8(24), Q8(32), Q8(40), Q8(48), Q8(56),
-    Q8(64), Q8(72), Q8(80), Q8(88), Q8(96), Q8(104), Q8(112), Q8(120), Q(128)};
-#undef Q
-#undef Q8
 
 MemoryManager::MemoryManager() {
     for (int c = 0; c < kClassCount; ++c) {
@@ -90,7 +46,7 @@ MemoryManager::~MemoryManager() {
 }
 
 int MemoryManager::ClassOfSize(size_t size) {
-    return size <= kMaxPooledSize ? kTables.sizeToClass[size] : kLargeClass;
+    return size <= kMaxPooledSize ? MemoryTables::kTables.sizeToClass[size] : kLargeClass;
 }
 
 void MemoryManager::AddChunk(size_t blockSize) {
@@ -110,6 +66,32 @@ void MemoryManager::AddChunk(size_t blockSize) {
         std::memset(slot, 0, sizeof(Slot));
         slot->next = sc.freeList;
         sc.freeList = slot;
+    }
+}
+
+void MemoryManager::Refill(SizeClass& sc) {
+    TakeBackQueued();
+    if (!sc.freeList)
+        AddChunk(sc.blockSize);
+}
+
+void MemoryManager::FreeFromOtherThread(void* block) {
+    const uint8_t tag = static_cast<const uint8_t*>(block)[-1];
+    QASSERT(ClassOfTag(tag) >= 0 && "block freed twice or not from this manager");
+    Slot* slot = static_cast<Slot*>(block) - 1;
+    slot->next = m_queued.load(std::memory_order_relaxed);
+    while (!m_queued.compare_exchange_weak(slot->next, slot, std::memory_order_release,
+                                           std::memory_order_relaxed)) {
+    }
+}
+
+void MemoryManager::TakeBackQueued() {
+    // Only the owner takes, and it takes the whole list at once, so no block is seen twice.
+    Slot* slot = m_queued.exchange(nullptr, std::memory_order_acquire);
+    while (slot) {
+        Slot* next = slot->next;
+        FreePooled(ClassOfTag(slot->tag), slot);
+        slot = next;
     }
 }
 
@@ -144,27 +126,11 @@ void* MemoryManager::AllocateLarge(size_t size) {
     return header + 1;
 }
 
-void MemoryManager::Free(void* block) {
-    if (!block)
-        return;
+void MemoryManager::FreeOther(void* block, uint8_t tag) {
     QASSERT(reinterpret_cast<uintptr_t>(block) % kAlignment == 0);
-    const uint8_t tag = static_cast<const uint8_t*>(block)[-1];
-    if (tag == kLargeTag) {
-        FreeLarge(static_cast<LargeHeader*>(block) - 1);
-        return;
-    }
-    // A free pooled block has tag 0; anything else without a class bit is not ours.
-    QASSERT(ClassOfTag(tag) >= 0 && "block freed twice or not from this manager");
-    FreeSmall(static_cast<Slot*>(block) - 1, tag);
-}
-
-void MemoryManager::FreeSmall(Slot* slot, uint8_t tag) {
-    SizeClass& sc = m_classes[ClassOfTag(tag)];
-    slot->tag = 0;
-    std::memset(slot + 1, 0, sc.blockSize);
-    slot->next = sc.freeList;
-    sc.freeList = slot;
-    --sc.inUse;
+    // A free pooled block has tag 0; anything but the large tag is not a block in use here.
+    QASSERT(tag == kLargeTag && "block freed twice or not from this manager");
+    FreeLarge(static_cast<LargeHeader*>(block) - 1);
 }
 
 void MemoryManager::FreeLarge(LargeHeader* header) {
@@ -219,24 +185,47 @@ MemoryManager::Stats MemoryManager::GetStats() const {
 
 namespace {
 
-// Constant-initialised and trivially destroyed on this platform, so it works before any
-// static constructor and after every static destructor. Recursive because a failed
-// assertion inside the manager closes the log, which frees memory through it.
-std::recursive_mutex s_sharedLock;
-alignas(MemoryManager) unsigned char s_sharedStorage[sizeof(MemoryManager)];
-MemoryManager* s_shared = nullptr;
+// The tag of a plain heap block handed to a thread that does not own the pools.
+constexpr uint8_t kHeapTag = 0x80;
+constexpr size_t kHeapHeader = MemoryManager::kAlignment;
 
-MemoryManager& SharedLocked() {
-    if (!s_shared)
-        s_shared = new (s_sharedStorage) MemoryManager();
-    return *s_shared;
+// Guards the large-block list, which any thread may free into. Constant-initialised and
+// trivially destroyed on this platform, so it works before any static constructor and after
+// every static destructor. Recursive because a failed assertion inside the manager closes
+// the log, which frees memory through it.
+std::recursive_mutex s_largeLock;
+alignas(MemoryManager) unsigned char s_sharedStorage[sizeof(MemoryManager)];
+std::atomic<MemoryManager*> s_shared{nullptr};
+thread_local bool t_ownsPools = false;
+
+MemoryManager& Shared() {
+    MemoryManager* mm = s_shared.load(std::memory_order_acquire);
+    if (mm)
+        return *mm;
+    std::lock_guard<std::recursive_mutex> lock(s_largeLock);
+    mm = s_shared.load(std::memory_order_relaxed);
+    if (!mm) {
+        mm = new (s_sharedStorage) MemoryManager();
+        t_ownsPools = true;
+        s_shared.store(mm, std::memory_order_release);
+    }
+    return *mm;
+}
+
+void* HeapAllocate(size_t size) {
+    if (size > SIZE_MAX - kHeapHeader)
+        return nullptr;
+    unsigned char* p = static_cast<unsigned char*>(std::malloc(kHeapHeader + size));
+    if (!p)
+        return nullptr;
+    p[kHeapHeader - 1] = kHeapTag;
+    return p + kHeapHeader;
 }
 
 } // namespace
 
 MemoryManager& GetMemoryManager() {
-    std::lock_guard<std::recursive_mutex> lock(s_sharedLock);
-    return SharedLocked();
+    return Shared();
 }
 
 void* SharedAllocate(size_t size) {
@@ -246,13 +235,31 @@ void* SharedAllocate(size_t size) {
 }
 
 void* SharedTryAllocate(size_t size) {
-    std::lock_guard<std::recursive_mutex> lock(s_sharedLock);
-    return SharedLocked().TryAllocate(size);
+    MemoryManager& mm = Shared();
+    if (!t_ownsPools)
+        return HeapAllocate(size);
+    if (size <= MemoryManager::kMaxPooledSize)
+        return mm.AllocateSmall(size);
+    std::lock_guard<std::recursive_mutex> lock(s_largeLock);
+    return mm.TryAllocate(size);
 }
 
 void SharedFree(void* block) {
     if (!block)
         return;
-    std::lock_guard<std::recursive_mutex> lock(s_sharedLock);
-    SharedLocked().Free(block);
+    MemoryManager& mm = Shared();
+    const uint8_t tag = static_cast<const uint8_t*>(block)[-1];
+    if (tag == kHeapTag) {
+        std::free(static_cast<unsigned char*>(block) - kHeapHeader);
+        return;
+    }
+    if (tag == MemoryManager::kLargeTag) {
+        std::lock_guard<std::recursive_mutex> lock(s_largeLock);
+        mm.Free(block);
+        return;
+    }
+    if (t_ownsPools)
+        mm.Free(block);
+    else
+        mm.FreeFromOtherThread(block);
 }
