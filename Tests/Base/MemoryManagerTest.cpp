@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -132,6 +133,40 @@ TEST(MemoryManagerTest, DoubleFreeAndForeignPointerAssert) {
             MemoryManager mm;
             alignas(16) uint8_t buffer[64] = {};
             mm.Free(buffer + 32);
+        },
+        testing::ExitedWithCode(1), "");
+}
+
+TEST(MemoryManagerTest, BlocksFreedByAnotherThreadComeBackZeroed) {
+    MemoryManager mm;
+    std::vector<void*> blocks;
+    int largestClass = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const size_t size = static_cast<size_t>(8 + i % 120);
+        void* p = mm.Allocate(size);
+        std::memset(p, 0x5A, size);
+        blocks.push_back(p);
+        largestClass += MemoryManager::ClassOfSize(size) == 5;
+    }
+    std::thread other([&] {
+        for (void* p : blocks)
+            mm.FreeFromOtherThread(p);
+    });
+    other.join();
+    mm.TakeBackQueued();
+    const MemoryManager::Stats stats = mm.GetStats();
+    for (int c = 0; c < MemoryManager::kClassCount; ++c)
+        EXPECT_EQ(stats.blocksInUse[c], 0u) << c;
+    // Only the blocks taken back: a fresh chunk holds whatever the heap gave.
+    for (int i = 0; i < largestClass; ++i) {
+        const uint8_t* p = static_cast<uint8_t*>(mm.Allocate(128));
+        ASSERT_TRUE(std::all_of(p, p + 128, [](uint8_t b) { return b == 0; })) << i;
+    }
+    EXPECT_EXIT(
+        {
+            void* p = mm.Allocate(16);
+            mm.Free(p);
+            mm.FreeFromOtherThread(p);
         },
         testing::ExitedWithCode(1), "");
 }
