@@ -229,6 +229,9 @@ MemoryManager& GetMemoryManager() {
 }
 
 void* SharedAllocate(size_t size) {
+    MemoryManager* mm = s_shared.load(std::memory_order_acquire);
+    if (mm && t_ownsPools && size <= MemoryManager::kMaxPooledSize)
+        return mm->AllocateSmall(size);
     void* p = SharedTryAllocate(size);
     QASSERT(p != NULL);
     return p;
@@ -247,12 +250,13 @@ void* SharedTryAllocate(size_t size) {
 void SharedFree(void* block) {
     if (!block)
         return;
-    MemoryManager& mm = Shared();
     const uint8_t tag = static_cast<const uint8_t*>(block)[-1];
     if (tag == kHeapTag) {
         std::free(static_cast<unsigned char*>(block) - kHeapHeader);
         return;
     }
+    // Any other block came from the manager, so it exists by now.
+    MemoryManager& mm = *s_shared.load(std::memory_order_acquire);
     if (tag == MemoryManager::kLargeTag) {
         std::lock_guard<std::recursive_mutex> lock(s_largeLock);
         mm.Free(block);
