@@ -18,4 +18,10 @@ ctest --output-on-failure -j"$(nproc)" -LE gl || status=1
 if ctest -N -L gl | grep -q 'Total Tests: [1-9]'; then
   xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -L gl || status=1
 fi
+# The pooled global operator new is built only without the sanitizers; its own stress test
+# runs from a small release build of the base library.
+alloc="$root/build-test-allocator"
+cmake -S "$root" -B "$alloc" -DCMAKE_BUILD_TYPE=Release -DQUILL_SANITIZE=OFF -DQUILL_GLOBAL_ALLOCATOR=ON >/dev/null
+cmake --build "$alloc" -j"$(nproc)" --target QuillGlobalNewTests
+"$alloc/Tests/QuillGlobalNewTests" || status=1
 exit $status
