@@ -58,18 +58,18 @@ void EventRouter::RouteKeyDown(const SDL_Event& event) {
     const int scancode = static_cast<int>(event.key.keysym.scancode);
     // Escape reaches the handler before the menus, and again when no menu takes it.
     if (scancode == ESCAPE_SCANCODE)
-        m_targets.HandlerOnKeyDown(scancode);
-    if (!m_targets.MenuOnKeyDown(scancode))
-        m_targets.HandlerOnKeyDown(scancode);
+        m_input->HandlerOnKeyDown(scancode);
+    if (!m_input->MenuOnKeyDown(scancode))
+        m_input->HandlerOnKeyDown(scancode);
 }
 
 void EventRouter::RouteKeyUp(const SDL_Event& event) {
     const int scancode = static_cast<int>(event.key.keysym.scancode);
     // The handler hears every release, menu or not: a key held when a menu opened would
     // otherwise stay held in the game after the menu closes.
-    if (m_targets.IsMenuOpen())
-        m_targets.TopMenuOnKey(scancode, false);
-    m_targets.HandlerOnKeyUp(scancode);
+    if (m_input->IsMenuOpen())
+        m_input->TopMenuOnKey(scancode, false);
+    m_input->HandlerOnKeyUp(scancode);
 }
 
 void EventRouter::RouteMouse(const SDL_Event& event) {
@@ -78,21 +78,21 @@ void EventRouter::RouteMouse(const SDL_Event& event) {
     case SDL_MOUSEMOTION:
         m_mouseX = static_cast<float>(event.motion.x);
         m_mouseY = static_cast<float>(event.motion.y);
-        m_targets.HandlerOnMouseMove(m_mouseX, m_mouseY);
+        m_input->HandlerOnMouseMove(m_mouseX, m_mouseY);
         break;
     case SDL_MOUSEBUTTONDOWN:
         m_mouseX = static_cast<float>(event.button.x);
         m_mouseY = static_cast<float>(event.button.y);
-        m_targets.InputOnMouseButtonDown(event.button.button, m_mouseX, m_mouseY);
+        m_input->InputOnMouseButtonDown(event.button.button, m_mouseX, m_mouseY);
         break;
     case SDL_MOUSEBUTTONUP:
         m_mouseX = static_cast<float>(event.button.x);
         m_mouseY = static_cast<float>(event.button.y);
-        m_targets.InputOnMouseButtonUp(event.button.button, m_mouseX, m_mouseY);
+        m_input->InputOnMouseButtonUp(event.button.button, m_mouseX, m_mouseY);
         break;
     default:
-        if (!m_targets.IsMenuOpen())
-            m_targets.HandlerOnMouseWheel(event.wheel.x, event.wheel.y);
+        if (!m_input->IsMenuOpen())
+            m_input->HandlerOnMouseWheel(event.wheel.x, event.wheel.y);
         break;
     }
 }
@@ -101,27 +101,27 @@ void EventRouter::RouteController(const SDL_Event& event) {
     m_targets.ShowCursor(false);
     if (event.type == SDL_CONTROLLERAXISMOTION) {
         const int axis = event.caxis.axis;
-        if (!m_targets.IsMenuOpen()) {
-            m_targets.HandlerOnControllerAxis(axis, event.caxis.value);
+        if (!m_input->IsMenuOpen()) {
+            m_input->HandlerOnControllerAxis(axis, event.caxis.value);
             return;
         }
         // The stick counts as centred for the game while a menu has it, so no walk is left
         // running behind the menu.
-        m_targets.TopMenuOnControllerAxis(axis, event.caxis.value);
-        m_targets.HandlerOnControllerAxis(axis, 0);
+        m_input->TopMenuOnControllerAxis(axis, event.caxis.value);
+        m_input->HandlerOnControllerAxis(axis, 0);
         return;
     }
     const int button = event.cbutton.button;
     if (event.type == SDL_CONTROLLERBUTTONDOWN) {
         if (button == START_BUTTON)
-            m_targets.HandlerOnControllerButtonDown(button);
-        if (!m_targets.MenuOnControllerButtonDown(button))
-            m_targets.HandlerOnControllerButtonDown(button);
+            m_input->HandlerOnControllerButtonDown(button);
+        if (!m_input->MenuOnControllerButtonDown(button))
+            m_input->HandlerOnControllerButtonDown(button);
         return;
     }
-    if (m_targets.IsMenuOpen())
-        m_targets.TopMenuOnControllerButton(button, false);
-    m_targets.HandlerOnControllerButtonUp(button);
+    if (m_input->IsMenuOpen())
+        m_input->TopMenuOnControllerButton(button, false);
+    m_input->HandlerOnControllerButtonUp(button);
 }
 
 void EventRouter::RouteDevice(const SDL_Event& event) {
@@ -136,6 +136,6 @@ void EventRouter::RouteDevice(const SDL_Event& event) {
     if (!m_targets.HasController() || m_targets.IsControllerAttached())
         return;
     m_targets.ForgetController();
-    m_targets.HandlerOnControllerRemoved();
+    m_input->HandlerOnControllerRemoved();
     m_targets.SendControllerActive(0);
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-class RecordingTargets : public IEventTargets {
+class RecordingTargets : public IEventTargets, public IInputTargets {
 public:
     std::vector<std::string> calls;
     bool menuOpen = false;
@@ -175,6 +175,7 @@ TEST(EventRouterTest, RoutingTable) {
         t.menuOpen = r.menuOpen;
         t.menuConsumes = r.menuConsumes;
         EventRouter router(t);
+        router.SetInputTargets(&t);
         router.Route(r.event, false);
         EXPECT_EQ(t.calls, r.expected);
     }
@@ -183,6 +184,7 @@ TEST(EventRouterTest, RoutingTable) {
 TEST(EventRouterTest, MousePositionFollowsMotionAndButtons) {
     RecordingTargets t;
     EventRouter router(t);
+    router.SetInputTargets(&t);
     router.Route(Mouse(SDL_MOUSEMOTION, 100, 200), false);
     EXPECT_EQ(router.m_mouseX, 100.0f);
     EXPECT_EQ(router.m_mouseY, 200.0f);
@@ -211,6 +213,7 @@ TEST(EventRouterTest, EditorHookSeesEventsFirstOnlyInTheEditor) {
         s_hookConsumes = r.consumes;
         RecordingTargets t;
         EventRouter router(t);
+        router.SetInputTargets(&t);
         router.Route(Key(SDL_KEYDOWN, 26), r.inEditor);
         EXPECT_EQ(s_hookCalls, r.hookCalls);
         EXPECT_EQ(t.calls.size(), r.calls);
@@ -218,6 +221,7 @@ TEST(EventRouterTest, EditorHookSeesEventsFirstOnlyInTheEditor) {
     SetEditorEventHook(nullptr);
     RecordingTargets t;
     EventRouter router(t);
+    router.SetInputTargets(&t);
     router.Route(Quit(), true);
     EXPECT_EQ(t.calls, std::vector<std::string>{"MSG_QUIT"});
 }
@@ -225,6 +229,7 @@ TEST(EventRouterTest, EditorHookSeesEventsFirstOnlyInTheEditor) {
 TEST(EventRouterTest, ControllerComesAndGoes) {
     RecordingTargets t;
     EventRouter router(t);
+    router.SetInputTargets(&t);
     router.Route(Device(SDL_CONTROLLERDEVICEADDED, 0), false);
     // A second controller while one is open changes nothing.
     router.Route(Device(SDL_CONTROLLERDEVICEADDED, 1), false);
@@ -241,6 +246,21 @@ TEST(EventRouterTest, ControllerComesAndGoes) {
     EXPECT_EQ(t.calls, expected);
 }
 
+TEST(EventRouterTest, WithoutInputTargetsOnlyEngineMessagesGo) {
+    RecordingTargets t;
+    t.menuConsumes = true;
+    EventRouter router(t);
+    router.Route(Key(SDL_KEYDOWN, 41), false);
+    router.Route(Mouse(SDL_MOUSEWHEEL, 0, 1), false);
+    router.Route(Quit(), false);
+    // Detaching again after an install drops input once more.
+    router.SetInputTargets(&t);
+    router.SetInputTargets(nullptr);
+    router.Route(Key(SDL_KEYUP, 41), false);
+    const std::vector<std::string> expected = {"Cursor on", "MSG_QUIT"};
+    EXPECT_EQ(t.calls, expected);
+}
+
 TEST(EventRouterTest, PushedEventsThroughTheDummyDriver) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
@@ -249,6 +269,7 @@ TEST(EventRouterTest, PushedEventsThroughTheDummyDriver) {
         ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
     RecordingTargets t;
     EventRouter router(t);
+    router.SetInputTargets(&t);
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0)
         router.Route(e, false);
