@@ -2,6 +2,7 @@
 // and stencil it asked for, a clear read back, the icon, a windowed resize, and the
 // assertion when no GL window can be made.
 #include "Main/GameWindow.h"
+#include "Support/GLTestContext.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,9 @@ namespace {
 class GLGameWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-        if (SDL_Init(SDL_INIT_VIDEO) != 0)
-            GTEST_SKIP() << "no X display (run under xvfb-run -a): " << SDL_GetError();
-        SDL_Quit();
+        std::string reason;
+        if (!HasXDisplay(&reason))
+            GTEST_SKIP() << reason;
     }
     void TearDown() override { SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr); }
 };

@@ -78,6 +78,16 @@ void GLTestContext::Swap() {
 int GLTestContext::Width() { return s_size; }
 int GLTestContext::Height() { return s_size; }
 
+bool HasXDisplay(std::string* reason) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        *reason = std::string("no X display (run under xvfb-run -a): ") + SDL_GetError();
+        return false;
+    }
+    SDL_Quit();
+    return true;
+}
+
 void GLTest::SetUpTestSuite() {
     s_skipReason.clear();
     s_failure.clear();

@@ -20,6 +20,11 @@ public:
     static int Height();
 };
 
+// True when SDL can start its X11 video driver (GLEW needs GLX); otherwise false with the
+// reason for a skip message. Leaves SDL video shut down and the X11 hint set, for tests that
+// open the game window themselves.
+bool HasXDisplay(std::string* reason);
+
 // Fixture base of the GL tests: a context per suite, skip or fail with a clear message.
 class GLTest : public ::testing::Test {
 protected:
