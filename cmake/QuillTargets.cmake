@@ -50,10 +50,6 @@ target_link_libraries(quill_engine ${QUILL_ENGINE_SCOPE} quill_netproto quill_ba
 add_executable(QuillEngine ${QUILL_SRC}/Main/Main.cpp)
 target_link_libraries(QuillEngine PRIVATE quill_engine)
 
-file(GLOB QUILL_SERVER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Tools/QuillServer/*.cpp)
-add_executable(QuillServer ${QUILL_SERVER_SOURCES})
-target_link_libraries(QuillServer PRIVATE quill_netproto quill_base)
-
 if(QUILL_BUILD_TESTS)
   enable_testing()
   add_subdirectory(Tests)
