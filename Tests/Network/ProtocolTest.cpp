@@ -2,6 +2,8 @@
 // rejection of frames that cannot be valid.
 #include "Network/Protocol.h"
 
+#include "Support/FrameBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,8 +14,6 @@
 #include <vector>
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
 
 Bytes Hex(const std::string& text) {
     Bytes out;
@@ -26,12 +26,6 @@ Bytes Hex(const std::string& text) {
         i += 2;
     }
     return out;
-}
-
-Bytes Written(const std::function<void(OutStream&)>& write) {
-    auto out = std::make_unique<OutStream>();
-    write(*out);
-    return Bytes(out->Data(), out->Data() + out->m_index);
 }
 
 Bytes NameField(const std::string& name) {
@@ -48,10 +42,7 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
 }
 
 Bytes EngineFrame(uint32_t n, uint32_t msgType, size_t payloadBytes) {
-    Bytes frame = Hex("0b000000");
-    for (uint32_t v : {n, msgType})
-        for (int i = 0; i < 4; ++i)
-            frame.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    Bytes frame = U32s({NWMSG_ENGINE_MSG, n, msgType});
     frame.resize(frame.size() + payloadBytes, 0xAB);
     return frame;
 }
@@ -94,9 +85,9 @@ TEST(ProtocolTest, FramesHaveTheirGoldenBytes) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(Written(row.write), row.expected);
+        EXPECT_EQ(FrameBytes(row.write), row.expected);
     }
-    EXPECT_EQ(Written([&](OutStream& o) { WriteStartGame(o, 1, 1, 0, names); }).size(), 144u);
+    EXPECT_EQ(FrameBytes([&](OutStream& o) { WriteStartGame(o, 1, 1, 0, names); }).size(), 144u);
 }
 
 TEST(ProtocolTest, StreamPayloadSizesCoverExactlyTheThirteenTypes) {
@@ -120,7 +111,7 @@ Bytes ClientStream() {
 
 Bytes ServerStream() {
     const std::string names[4] = {"a", "b", "c", "d"};
-    return Concat({Written([&](OutStream& o) { WriteStartGame(o, 99, 3, 2, names); }), Hex("09000000"),
+    return Concat({FrameBytes([&](OutStream& o) { WriteStartGame(o, 99, 3, 2, names); }), Hex("09000000"),
                    Hex("0a000000 8988883c"), EngineFrame(16, 28, 12), Hex("06000000 01000000"),
                    Hex("0c000000 05000000"), Hex("07000000")});
 }

@@ -28,6 +28,7 @@ public:
     float SecondsUntilTick() const;
 
     STATE GetState() const { return m_gameState; }
+    int32_t ClientsStillLoading() const { return m_clientsStillLoading; }
     const std::vector<ClientSocket*>& Clients() const { return m_clients; }
 
 private:
