@@ -111,6 +111,12 @@ void SleepMs(uint32_t ms) {
     }
 }
 
+uint64_t ThreadCpuMicroseconds() {
+    struct timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000000u + static_cast<uint64_t>(ts.tv_nsec / 1000);
+}
+
 bool IsDebuggerAttached() {
     return GetEnv("QUILL_DEVELOPER") == "1" || IsTracerAttached();
 }

@@ -26,6 +26,9 @@ uint32_t NowMs();
 
 void SleepMs(uint32_t ms);
 
+// Processor time used so far by the calling thread, in microseconds (for benchmarks).
+uint64_t ThreadCpuMicroseconds();
+
 // True when a tracer is attached (TracerPid in /proc/self/status), or when the environment
 // sets QUILL_DEVELOPER=1, which is how a level designer or a test asks for developer mode.
 bool IsDebuggerAttached();
