@@ -53,6 +53,15 @@ public:
         return sent < 0 ? 0 : static_cast<size_t>(sent);
     }
     void SendAll(const Bytes& bytes) { EXPECT_EQ(Send(bytes), bytes.size()); }
+    // One send per byte, with server passes between, so the server receives the frame in
+    // pieces (how many pieces TCP makes of them does not change what must arrive).
+    void SendByteByByte(const Bytes& bytes) {
+        for (uint8_t b : bytes) {
+            SendAll({b});
+            for (int pass = 0; pass < 3; ++pass)
+                g_serverSystem->RunPass(0);
+        }
+    }
     void Close() { Platform::CloseSocket(m_socket); }
 
     void Pump() {
@@ -223,7 +232,13 @@ TEST_F(ServerTest, DiscoveryAnswersOnlySearchProbes) {
 
 TEST_F(ServerTest, FourthJoinStartsTheGameAndAFifthOpensAnother) {
     const std::string longName(40, 'L');
-    std::vector<TestClient*> game = JoinGame({"Ann", "Bob", longName, std::string(32, 'N')});
+    std::vector<TestClient*> game;
+    for (const std::string& name : {std::string("Ann"), std::string("Bob"), longName})
+        game.push_back(&JoinOne(name));
+    TestClient& fourth = Connect();
+    fourth.SendByteByByte(JoinFrame(std::string(32, 'N')));
+    game.push_back(&fourth);
+    ASSERT_TRUE(WaitFor([&] { return AllHave(game, NWMSG_START_GAME, 1); }));
     TestClient& fifth = Connect();
     fifth.SendAll(JoinFrame("Eve"));
     ASSERT_TRUE(WaitFor([] { return g_serverSystem->Games().size() == 2; }));
@@ -262,7 +277,9 @@ TEST_F(ServerTest, RunningGameRelaysEngineFramesToAllInTheSameOrderAsTicks) {
     withFlag.push_back(1);
     game[2]->SendAll(withFlag);
     game[0]->SendAll(StopMovingFrame(9));
-    ASSERT_TRUE(WaitFor([&] { return AllHave(game, NWMSG_ENGINE_MSG, 2); }));
+    const Bytes useAttack = U32s({NWMSG_ENGINE_MSG, 24, 39, 3, 0x3F800000u, 0, 1, 77});
+    game[1]->SendByteByByte(useAttack);
+    ASSERT_TRUE(WaitFor([&] { return AllHave(game, NWMSG_ENGINE_MSG, 3); }));
     ASSERT_TRUE(KeepsTicking(game, 2));
 
     // Every client, the senders included, holds the same stream after its start frame.
@@ -278,6 +295,7 @@ TEST_F(ServerTest, RunningGameRelaysEngineFramesToAllInTheSameOrderAsTicks) {
     const auto& frames = game[1]->m_frames;
     EXPECT_NE(std::find(frames.begin(), frames.end(), withFlag), frames.end());
     EXPECT_NE(std::find(frames.begin(), frames.end(), StopMovingFrame(9)), frames.end());
+    EXPECT_NE(std::find(frames.begin(), frames.end(), useAttack), frames.end());
     EXPECT_EQ(*game[0]->Last(NWMSG_TICK), FrameBytes(WriteTick));
 }
 

@@ -67,8 +67,7 @@ void ServerSystem::Initialize() {
         QASSERT(!"No socket");
     }
     m_sockets.push_back(std::make_unique<SearchUDPSocket>(udp));
-    if (!Platform::SetBroadcast(udp, true) || !Platform::SetReuseAddress(udp) ||
-        !Platform::SetNonBlocking(udp, true)) {
+    if (!Platform::SetBroadcast(udp, true) || !Platform::SetNonBlocking(udp, true)) {
         LogSetupFailure("UDP socket option");
         QASSERT(!"iResult");
     }
