@@ -13,6 +13,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -465,6 +468,110 @@ TEST_F(ServerTest, RestartedServerBindsTheSamePortAtOnce) {
     ServerSystem::Create(settings)->Initialize();
     EXPECT_EQ(g_serverSystem->TcpPort(), port);
     EXPECT_EQ(g_serverSystem->UdpPort(), port);
+}
+
+// A free loopback port for both UDP and TCP: the OS picks a TCP port, and the test checks
+// the same UDP port can be bound too.
+uint16_t FreeLoopbackPort() {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        Platform::SocketHandle tcp = Platform::OpenTcpSocket();
+        Platform::SocketHandle udp = Platform::OpenUdpSocket();
+        Platform::SocketAddress bound;
+        uint16_t port = 0;
+        if (Platform::BindSocket(tcp, {Platform::kLoopbackIp, 0}) && Platform::GetLocalAddress(tcp, bound) &&
+            Platform::BindSocket(udp, {Platform::kLoopbackIp, bound.port}))
+            port = bound.port;
+        Platform::CloseSocket(tcp);
+        Platform::CloseSocket(udp);
+        if (port)
+            return port;
+    }
+    return 0;
+}
+
+// The QuillServer program itself: options, data folder files, a game and a clean stop.
+TEST(ServerBinaryTest, ServesAGameOnTheGivenPortAndStopsOnRequest) {
+    const std::filesystem::path docs = std::filesystem::temp_directory_path() /
+                                       ("quill_server_" + std::to_string(Platform::NowMs()));
+    std::filesystem::create_directories(docs);
+    const uint16_t port = FreeLoopbackPort();
+    ASSERT_NE(port, 0);
+    const int pid = Platform::StartProcess(QUILL_SERVER_BINARY, {"-port", std::to_string(port), "-bind", "127.0.0.1"},
+                                           {"XDG_DOCUMENTS_DIR=" + docs.string()}, docs / "console.txt");
+    ASSERT_GT(pid, 0);
+
+    // Probe until the server answers: it is ready once it has bound both sockets.
+    Platform::SocketHandle udp = Platform::OpenUdpSocket();
+    const Bytes probe = U32s({NWMSG_SEARCH_SERVER});
+    bool found = false;
+    const uint32_t start = Platform::NowMs();
+    while (!found && Platform::NowMs() - start < 5000) {
+        Platform::SendTo(udp, probe.data(), probe.size(), {Platform::kLoopbackIp, port});
+        Platform::PollEntry entry;
+        entry.handle = udp;
+        if (Platform::PollSockets(&entry, 1, 20) > 0 && entry.readable) {
+            uint8_t reply[16];
+            Platform::SocketAddress from;
+            found = Platform::ReceiveFrom(udp, reply, sizeof(reply), from) == 4 && LoadU32LE(reply) == NWMSG_SERVER_FOUND;
+        }
+    }
+    Platform::CloseSocket(udp);
+    EXPECT_TRUE(found);
+
+    std::vector<std::unique_ptr<TestClient>> clients;
+    auto waitFor = [&](const std::function<bool()>& condition) {
+        const uint32_t t0 = Platform::NowMs();
+        while (Platform::NowMs() - t0 < 5000) {
+            for (auto& c : clients)
+                c->Pump();
+            if (condition())
+                return true;
+            Platform::SleepMs(1);
+        }
+        return false;
+    };
+    if (found) {
+        for (int i = 0; i < 4; ++i) {
+            clients.push_back(std::make_unique<TestClient>(port));
+            clients.back()->SendAll(JoinFrame("bin" + std::to_string(i)));
+        }
+        auto all = [&](uint32_t type) {
+            return std::all_of(clients.begin(), clients.end(), [type](auto& c) { return c->Count(type) >= 1; });
+        };
+        EXPECT_TRUE(waitFor([&] { return all(NWMSG_START_GAME); }));
+        for (auto& c : clients)
+            c->SendAll(U32s({NWMSG_CLIENT_LOADED}));
+        EXPECT_TRUE(waitFor([&] { return all(NWMSG_TICK); }));
+        clients[0]->Close();
+        EXPECT_TRUE(waitFor([&] {
+            return std::all_of(clients.begin() + 1, clients.end(), [](auto& c) { return c->Count(NWMSG_PLAYER_DROPPED) >= 1; });
+        }));
+    }
+    EXPECT_EQ(Platform::StopProcess(pid, 5000), 0);
+    const std::filesystem::path folder = docs / "Hexes and Halls";
+    EXPECT_TRUE(std::filesystem::exists(folder / "stderr.log"));
+    std::ifstream log(folder / "ServerLog.txt");
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("listening on 127.0.0.1"), std::string::npos) << text;
+    EXPECT_NE(text.find("QuillServer stopping"), std::string::npos) << text;
+    std::ifstream console(docs / "console.txt");
+    const std::string printed((std::istreambuf_iterator<char>(console)), std::istreambuf_iterator<char>());
+    EXPECT_NE(printed.find("Detected client: 127.0.0.1\nCreating Game\nJoining Game\n"), std::string::npos) << printed;
+    std::filesystem::remove_all(docs);
+}
+
+TEST(ServerBinaryTest, BadOptionEndsTheProgramWithAnError) {
+    const std::filesystem::path docs = std::filesystem::temp_directory_path() /
+                                       ("quill_server_bad_" + std::to_string(Platform::NowMs()));
+    std::filesystem::create_directories(docs);
+    const int pid = Platform::StartProcess(QUILL_SERVER_BINARY, {"-port", "99999"}, {"XDG_DOCUMENTS_DIR=" + docs.string()},
+                                           docs / "console.txt");
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(Platform::WaitProcess(pid, 5000), 2);
+    std::ifstream log(docs / "Hexes and Halls" / "ServerLog.txt");
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Command line: option -port: \"99999\""), std::string::npos) << text;
+    std::filesystem::remove_all(docs);
 }
 
 TEST(ServerSettingsTest, OptionsAreParsedAndBadValuesRejected) {
