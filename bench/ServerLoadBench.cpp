@@ -5,7 +5,6 @@
 
 #include "Network/Protocol.h"
 #include "Platform/Platform.h"
-#include "Platform/Socket.h"
 
 #include <algorithm>
 #include <atomic>

@@ -3,6 +3,8 @@
 // another system touches this folder alone.
 #pragma once
 
+#include "Platform/Socket.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>

@@ -6,7 +6,6 @@
 
 #include "Network/Protocol.h"
 #include "Platform/Platform.h"
-#include "Platform/Socket.h"
 #include "Support/FrameBytes.h"
 
 #include <gtest/gtest.h>

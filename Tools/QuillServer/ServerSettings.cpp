@@ -1,7 +1,7 @@
 // Command-line parsing for the server: each option is a dash and a name followed by a value.
 #include "ServerSettings.h"
 
-#include "Platform/Socket.h"
+#include "Platform/Platform.h"
 
 #include <cstdlib>
 

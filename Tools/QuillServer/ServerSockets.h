@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Network/Protocol.h"
-#include "Platform/Socket.h"
+#include "Platform/Platform.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -8,7 +8,6 @@
 #include "Base/Log.h"
 #include "Network/Protocol.h"
 #include "Platform/Platform.h"
-#include "Platform/Socket.h"
 
 #include <algorithm>
 #include <cmath>
