@@ -10,7 +10,6 @@
 #include "Network/Protocol.h"
 
 #include <algorithm>
-#include <cmath>
 
 void ServerGame::AddClient(ClientSocket* client) {
     QASSERT(m_gameState == GS_SETUP);
@@ -45,10 +44,10 @@ bool ServerGame::SendToAll(const uint8_t* bytes, size_t count) {
 }
 
 void ServerGame::Restart(ClientSocket* requester) {
-    if (m_gameState == GS_LOADING)
-        return;  // the other clients' requests for the same restart
+    // While loading these are the other clients' requests for the same restart.
     if (m_gameState != GS_RUNNING) {
-        Log("Client %s: restart frame while its game gathers players, ignored", requester->PeerText().c_str());
+        Log("Client %s: restart frame while its game is %s, ignored", requester->PeerText().c_str(),
+            m_gameState == GS_LOADING ? "loading" : "gathering players");
         return;
     }
     g_serverSystem->Console("Restarting Game\n");

@@ -6,7 +6,6 @@
 
 #include "Base/Assert.h"
 #include "Base/Log.h"
-#include "Network/Protocol.h"
 #include "Platform/Platform.h"
 
 #include <algorithm>
