@@ -2,6 +2,7 @@
 // of hostile files that must each be refused with a log line naming the chunk and field.
 #include "ArtPipeline/ArtPipeline.h"
 #include "ArtPipeline/ModelFileBytes.h"
+#include "ArtSet.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -390,6 +392,136 @@ TEST(ModelFileTest, LoadReadsFilesAndNormalisesBackslashes) {
     EXPECT_FALSE(ModelData::Load((dir / "Missing.bin").string(), &error));
     EXPECT_NE(error.find("Missing.bin: cannot be opened"), std::string::npos) << error;
     std::filesystem::remove_all(dir);
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------ [model builder output]
+
+namespace {
+
+std::unique_ptr<ModelData> ReadBuilt(const BuiltModel& built, std::string* error) {
+    const std::vector<uint8_t> bytes = WriteModel(built);
+    return ModelData::Read(bytes.data(), bytes.size(), "built.bin", error);
+}
+
+std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(ModelFileTest, StaticRoundTrip) {
+    const BuiltModel built = BuildArtModel("Crate.bin");
+    ASSERT_FALSE(built.mesh.Indices().empty());
+    std::string error;
+    std::unique_ptr<ModelData> model = ReadBuilt(built, &error);
+    ASSERT_TRUE(model) << error;
+    EXPECT_EQ(model->modelType, ModelData::Static);
+    ASSERT_TRUE(model->mesh);
+    EXPECT_EQ(model->mesh->indexCount, built.mesh.Indices().size());
+    EXPECT_EQ(model->mesh->indices, built.mesh.Indices());
+    ASSERT_EQ(model->mesh->vertexCount, built.mesh.Vertices().size());
+    for (size_t i = 0; i < built.mesh.Vertices().size(); ++i) {
+        const BuildVertex& b = built.mesh.Vertices()[i];
+        const StaticVertex& v = model->mesh->staticVertices[i];
+        EXPECT_EQ(v.position[1], b.position.y);
+        EXPECT_EQ(v.uv[0], b.uv.x);
+        const float length = std::sqrt(v.tangent[0] * v.tangent[0] + v.tangent[1] * v.tangent[1] +
+                                       v.tangent[2] * v.tangent[2]);
+        EXPECT_NEAR(length, 1.0f, 1e-5f) << i;
+    }
+}
+
+TEST(ModelFileTest, WriterGivesTheDocumentedSizes) {
+    BuiltModel built;
+    built.mesh.AddBox({0, 0, 0}, {1, 1, 1});
+    const std::vector<uint8_t> bytes = WriteModel(built);
+    // 24 vertices and 36 indices: container, mesh header, body, end marker.
+    const size_t body = 12 + 4 * 36 + 32 * 24;
+    ASSERT_EQ(bytes.size(), 8 + 8 + body + 8);
+    EXPECT_EQ(bytes[4] | bytes[5] << 8, int(8 + body + 8));
+    EXPECT_EQ(bytes[12] | bytes[13] << 8, int(body));
+    // Every triangle faces away from the box's centre.
+    const auto& v = built.mesh.Vertices();
+    const auto& idx = built.mesh.Indices();
+    for (size_t t = 0; t < idx.size(); t += 3) {
+        const glm::vec3 n = glm::cross(v[idx[t + 1]].position - v[idx[t]].position,
+                                       v[idx[t + 2]].position - v[idx[t]].position);
+        EXPECT_GT(glm::dot(n, v[idx[t]].position), 0.0f) << t;
+    }
+}
+
+TEST(ModelFileTest, SkinnedRoundTripKeepsHierarchyAndClips) {
+    const BuiltModel built = BuildArtModel("Hero.bin");
+    std::string error;
+    std::unique_ptr<ModelData> model = ReadBuilt(built, &error);
+    ASSERT_TRUE(model) << error;
+    EXPECT_EQ(model->modelType, ModelData::Skinned);
+    EXPECT_EQ(model->mesh->vertexCount, built.mesh.Vertices().size());
+    EXPECT_EQ(model->mesh->indexCount, built.mesh.Indices().size());
+    AnimationDataSet& set = *model->m_animationDataSet;
+    const Skeleton& skeleton = *set.skeleton;
+    ASSERT_EQ(skeleton.numberOfJoints, built.joints.size());
+    for (size_t i = 0; i < built.joints.size(); ++i) {
+        EXPECT_EQ(skeleton.joints[i].name, built.joints[i].name);
+        EXPECT_EQ(skeleton.joints[i].parentIndex, built.joints[i].parent);
+    }
+    ASSERT_EQ(skeleton.roots.size(), 1u);
+    EXPECT_EQ(skeleton.roots[0]->name, "Hips");
+
+    std::vector<FilmClip> defs;
+    for (const CharacterClip& c : CharacterClips()) {
+        FilmClip f;
+        f.name = c.name;
+        f.startFrame = c.startFrame;
+        f.endFrame = c.endFrame;
+        f.mode = c.loops ? 0 : 1;
+        f.playTime = c.playTime;
+        f.next = c.next;
+        defs.push_back(f);
+    }
+    set.SplitClips(defs, CharacterFirstFrame(), CharacterLastFrame());
+    for (const char* name : {"Idle", "Move", "Attack", "Special", "Stun", "Death", "Action"}) {
+        SCOPED_TRACE(name);
+        const AnimationData* clip = set.FindClip(name);
+        ASSERT_TRUE(clip);
+        EXPECT_FLOAT_EQ(clip->duration, 20.0f);
+        for (const std::vector<JointKey>& track : clip->tracks) {
+            ASSERT_EQ(track.size(), 5u);
+            EXPECT_FLOAT_EQ(track.front().time, 0.0f);
+            EXPECT_FLOAT_EQ(track.back().time, 20.0f);
+        }
+    }
+    // Looping clips end in the pose they start with.
+    for (const char* name : {"Idle", "Move", "Stun"}) {
+        const AnimationData* clip = set.FindClip(name);
+        for (const std::vector<JointKey>& track : clip->tracks) {
+            EXPECT_NEAR(glm::length(track.front().translation - track.back().translation), 0.0f, 1e-6f) << name;
+            EXPECT_NEAR(std::fabs(glm::dot(track.front().rotation, track.back().rotation)), 1.0f, 1e-6f) << name;
+        }
+    }
+    // The first Idle key is the bind pose: every skinning matrix is the identity.
+    ClipState state;
+    state.clip = set.FindClip("Idle");
+    state.m_currentJointPosesFrame.assign(skeleton.numberOfJoints, 0);
+    skeleton.EvaluatePose(state, set.jointMatrixbuffer, 0.0f);
+    for (const glm::mat4& skin : ComputeSkinning(set.jointMatrixbuffer, skeleton))
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r)
+                EXPECT_NEAR(skin[c][r], c == r ? 1.0f : 0.0f, 1e-5f);
+}
+
+TEST(ModelFileTest, CommittedArtSetMatchesTheBuilder) {
+    const std::filesystem::path folder = std::filesystem::path(QUILL_DATA_ROOT) / "Assets" / "Model";
+    for (const std::string& name : ArtModelNames()) {
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t> committed = ReadWholeFile(folder / name);
+        EXPECT_TRUE(committed == WriteModel(BuildArtModel(name))) << "regenerate with ModelBuilder Data/Assets/Model";
+        std::string error;
+        std::unique_ptr<ModelData> model = ModelData::Read(committed.data(), committed.size(), name, &error);
+        ASSERT_TRUE(model) << error;
+        ASSERT_TRUE(model->mesh);
+    }
 }
 
 } // namespace
