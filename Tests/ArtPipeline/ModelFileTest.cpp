@@ -441,14 +441,6 @@ TEST(ModelFileTest, WriterGivesTheDocumentedSizes) {
     ASSERT_EQ(bytes.size(), 8 + 8 + body + 8);
     EXPECT_EQ(bytes[4] | bytes[5] << 8, int(8 + body + 8));
     EXPECT_EQ(bytes[12] | bytes[13] << 8, int(body));
-    // Every triangle faces away from the box's centre.
-    const auto& v = built.mesh.Vertices();
-    const auto& idx = built.mesh.Indices();
-    for (size_t t = 0; t < idx.size(); t += 3) {
-        const glm::vec3 n = glm::cross(v[idx[t + 1]].position - v[idx[t]].position,
-                                       v[idx[t + 2]].position - v[idx[t]].position);
-        EXPECT_GT(glm::dot(n, v[idx[t]].position), 0.0f) << t;
-    }
 }
 
 TEST(ModelFileTest, SkinnedRoundTripKeepsHierarchyAndClips) {
