@@ -391,6 +391,9 @@ TEST(ModelFileTest, LoadReadsFilesAndNormalisesBackslashes) {
     EXPECT_EQ(model->modelType, ModelData::Skinned);
     EXPECT_FALSE(ModelData::Load((dir / "Missing.bin").string(), &error));
     EXPECT_NE(error.find("Missing.bin: cannot be opened"), std::string::npos) << error;
+    // A folder opens on Linux but cannot be read as a model.
+    EXPECT_FALSE(ModelData::Load((dir / "Model").string(), &error));
+    EXPECT_NE(error.find("Model file " + (dir / "Model").string()), std::string::npos) << error;
     std::filesystem::remove_all(dir);
 }
 

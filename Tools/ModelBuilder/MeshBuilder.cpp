@@ -2,6 +2,7 @@
 #include "MeshBuilder.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -25,14 +26,28 @@ Paint Textured(float repeat) {
     return p;
 }
 
+uint32_t MeshBuilder::Intern(const BuildVertex& vertex) {
+    const float fields[8] = {vertex.position.x, vertex.position.y, vertex.position.z, vertex.normal.x,
+                             vertex.normal.y,   vertex.normal.z,   vertex.uv.x,       vertex.uv.y};
+    std::array<uint32_t, 9> key{};
+    std::memcpy(key.data(), fields, sizeof(fields));
+    key[8] = vertex.joint;
+    auto found = m_vertexIndex.find(key);
+    if (found != m_vertexIndex.end())
+        return found->second;
+    m_vertices.push_back(vertex);
+    const uint32_t index = uint32_t(m_vertices.size() - 1);
+    m_vertexIndex.emplace(key, index);
+    return index;
+}
+
 uint32_t MeshBuilder::AddVertex(const glm::vec3& position, const glm::vec3& normal, const glm::vec2& faceCoord) {
     BuildVertex v;
     v.position = position;
     v.normal = glm::normalize(normal);
     v.uv = m_paint.uv0 + (m_paint.uv1 - m_paint.uv0) * faceCoord;
     v.joint = m_joint;
-    m_vertices.push_back(v);
-    return uint32_t(m_vertices.size() - 1);
+    return Intern(v);
 }
 
 void MeshBuilder::AddTriangle(uint32_t a, uint32_t b, uint32_t c, const glm::vec3& outward) {
@@ -164,12 +179,13 @@ void MeshBuilder::AddExtrusion(const std::vector<glm::vec2>& outline, float y0, 
 
 void MeshBuilder::Merge(const MeshBuilder& other, const glm::mat4& transform) {
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(transform)));
-    const uint32_t base = uint32_t(m_vertices.size());
+    std::vector<uint32_t> remap;
+    remap.reserve(other.m_vertices.size());
     for (BuildVertex v : other.m_vertices) {
         v.position = glm::vec3(transform * glm::vec4(v.position, 1.0f));
         v.normal = glm::normalize(normalMatrix * v.normal);
-        m_vertices.push_back(v);
+        remap.push_back(Intern(v));
     }
     for (uint32_t index : other.m_indices)
-        m_indices.push_back(base + index);
+        m_indices.push_back(remap[index]);
 }

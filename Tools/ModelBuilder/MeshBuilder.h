@@ -5,7 +5,9 @@
 
 #include <glm/glm.hpp>
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 struct BuildVertex {
@@ -49,6 +51,9 @@ public:
     const std::vector<uint32_t>& Indices() const { return m_indices; }
 
 private:
+    // The index of an equal vertex already in the mesh, or of this one appended: shared
+    // corners are stored once.
+    uint32_t Intern(const BuildVertex& vertex);
     uint32_t AddVertex(const glm::vec3& position, const glm::vec3& normal, const glm::vec2& faceCoord);
     // A triangle wound counter-clockwise around outward; zero-area triangles are dropped.
     void AddTriangle(uint32_t a, uint32_t b, uint32_t c, const glm::vec3& outward);
@@ -56,6 +61,7 @@ private:
 
     std::vector<BuildVertex> m_vertices;
     std::vector<uint32_t> m_indices;
+    std::map<std::array<uint32_t, 9>, uint32_t> m_vertexIndex;
     Paint m_paint;
     uint8_t m_joint = 0;
 };
