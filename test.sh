@@ -12,8 +12,14 @@ export SDL_AUDIODRIVER=dummy
 export QUILL_NO_MESSAGEBOX=1
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-cd "$build"
 status=0
+# The pooled global operator new is built only without the sanitizers; its own stress test
+# runs from a small release build of the base library.
+alloc="$root/build-test-allocator"
+cmake -S "$root" -B "$alloc" -DCMAKE_BUILD_TYPE=Release -DQUILL_SANITIZE=OFF -DQUILL_GLOBAL_ALLOCATOR=ON >/dev/null
+cmake --build "$alloc" -j"$(nproc)" --target QuillGlobalNewTests
+"$alloc/Tests/QuillGlobalNewTests" || status=1
+cd "$build"
 ctest --output-on-failure -j"$(nproc)" -LE gl || status=1
 if ctest -N -L gl | grep -q 'Total Tests: [1-9]'; then
   xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -L gl || status=1

@@ -11,10 +11,15 @@ target_include_directories(quill_platform PUBLIC ${QUILL_SRC})
 target_link_libraries(quill_platform PUBLIC Threads::Threads)
 
 file(GLOB QUILL_BASE_SOURCES CONFIGURE_DEPENDS ${QUILL_SRC}/Base/*.cpp)
+# The global operator new/delete replacement is the client's alone: the server keeps the C++
+# default heap. An object library, so the linker cannot leave the replacement out.
+list(REMOVE_ITEM QUILL_BASE_SOURCES ${QUILL_SRC}/Base/GlobalNew.cpp)
 add_library(quill_base STATIC ${QUILL_BASE_SOURCES})
 target_link_libraries(quill_base PUBLIC quill_platform)
 if(QUILL_GLOBAL_ALLOCATOR)
   target_compile_definitions(quill_base PUBLIC QUILL_GLOBAL_ALLOCATOR=1)
+  add_library(quill_global_new OBJECT ${QUILL_SRC}/Base/GlobalNew.cpp)
+  target_link_libraries(quill_global_new PUBLIC quill_base)
 endif()
 
 file(GLOB QUILL_NETPROTO_SOURCES CONFIGURE_DEPENDS
@@ -49,6 +54,9 @@ target_link_libraries(quill_engine ${QUILL_ENGINE_SCOPE} quill_netproto quill_ba
 
 add_executable(QuillEngine ${QUILL_SRC}/Main/Main.cpp)
 target_link_libraries(QuillEngine PRIVATE quill_engine)
+if(QUILL_GLOBAL_ALLOCATOR)
+  target_link_libraries(QuillEngine PRIVATE quill_global_new)
+endif()
 
 file(GLOB QUILL_SERVER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Tools/QuillServer/*.cpp)
 add_executable(QuillServer ${QUILL_SERVER_SOURCES})

@@ -1,21 +1,14 @@
 // Log line format and the assertion handler's exit path.
 #include "Base/Base.h"
 
+#include "Support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace {
-
-std::string ReadFile(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 class LogTest : public ::testing::Test {
 protected:
@@ -49,7 +42,7 @@ TEST_F(LogTest, StampsGameTimeInDefaultNotation) {
     }
     LogRaw("raw %d", 7);
     CloseLog();
-    EXPECT_EQ(ReadFile(m_path), "0\tline\n12.5\tline\n1e+06\tline\nraw 7\n");
+    EXPECT_EQ(ReadWholeFile(m_path), "0\tline\n12.5\tline\n1e+06\tline\nraw 7\n");
 }
 
 TEST_F(LogTest, LongLineIsCutAt1023Characters) {
@@ -57,27 +50,44 @@ TEST_F(LogTest, LongLineIsCutAt1023Characters) {
     std::string text(2000, 'x');
     LogRaw("%s", text.c_str());
     CloseLog();
-    EXPECT_EQ(ReadFile(m_path), std::string(1023, 'x') + "\n");
+    EXPECT_EQ(ReadWholeFile(m_path), std::string(1023, 'x') + "\n");
 }
 
-int s_hookCalls = 0;
-void CountingHook(bool closing) {
-    if (closing)
-        ++s_hookCalls;
-    std::printf("hook ran %d\n", s_hookCalls);
+// The hook leaves one line per call in a file, which outlives the dying child.
+std::string s_hookFile;
+void RecordingHook(bool closing) {
+    std::ofstream out(s_hookFile, std::ios::app);
+    out << (closing ? "closing" : "flushing") << "\n";
 }
 
-TEST_F(LogTest, FailedAssertionLogsRunsHooksAndExitsWithOne) {
+TEST_F(LogTest, FailedAssertionLogsRunsHooksOnceAndExitsWithOne) {
     const std::string path = m_path;
+    s_hookFile = (m_dir / "hook.txt").string();
     EXPECT_EXIT(
         {
             OpenLog(path.c_str());
-            AddBeforeExitHook(CountingHook);
+            AddBeforeExitHook(RecordingHook);
+            AddBeforeExitHook(RecordingHook);
             AssertFailed("x == 1", "f.cpp", 42);
         },
         ::testing::ExitedWithCode(1), "");
-    const std::string log = ReadFile(path);
-    EXPECT_NE(log.find("Assert: x == 1: f.cpp (42)\n"), std::string::npos) << log;
+    const std::string log = ReadWholeFile(path);
+    const std::string last = "Assert: x == 1: f.cpp (42)\n";
+    ASSERT_GE(log.size(), last.size()) << log;
+    EXPECT_EQ(log.substr(log.size() - last.size()), last) << log;
+    EXPECT_EQ(ReadWholeFile(s_hookFile), "closing\n");
+}
+
+TEST_F(LogTest, RemovedHookDoesNotRun) {
+    s_hookFile = (m_dir / "hook.txt").string();
+    EXPECT_EXIT(
+        {
+            AddBeforeExitHook(RecordingHook);
+            RemoveBeforeExitHook(RecordingHook);
+            AssertFailed("y", "g.cpp", 7);
+        },
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_FALSE(std::filesystem::exists(s_hookFile));
 }
 
 } // namespace

@@ -1,0 +1,32 @@
+// The engine's systems in creation order. A placeholder keeps a not yet built system's
+// place in that order, so start-up and shutdown already run in the real order.
+#include "Main/EngineSystemFactory.h"
+
+#include "Base/Log.h"
+#include "Main/ISystem.h"
+
+namespace {
+
+class PlaceholderSystem : public ISystem {
+public:
+    explicit PlaceholderSystem(const char* name) : m_name(name) { Log("Created system %s", m_name); }
+    ~PlaceholderSystem() override { Log("Destroyed system %s", m_name); }
+    std::string GetName() override { return m_name; }
+    void Update(float) override {}
+
+private:
+    const char* m_name;
+};
+
+} // namespace
+
+void EngineSystemFactory::CreatePersistentSystems(std::vector<ISystem*>& systems) {
+    for (const char* name : {"Windows", "Graphics", "InputSystem", "Audio", "Network", "MenuSystem"})
+        systems.push_back(new PlaceholderSystem(name));
+}
+
+void EngineSystemFactory::CreateStateSystems(CoreState state, std::vector<ISystem*>& systems) {
+    for (const char* name : {"LuaStateManager", "GameLogic", "Physics"})
+        systems.push_back(new PlaceholderSystem(name));
+    systems.push_back(new PlaceholderSystem(state == CORE_LEVEL_EDITOR ? "LevelEditor" : "UserInterface"));
+}

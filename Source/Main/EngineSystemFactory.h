@@ -1,0 +1,13 @@
+// The program's system factory: the persistent and state systems in the order the Core
+// creates them. Systems not built yet stand as named placeholders that do nothing.
+#pragma once
+
+#include "Main/Core.h"
+
+class EngineSystemFactory : public ICoreFactory {
+public:
+    // Window, graphics, input, audio, network, menus.
+    void CreatePersistentSystems(std::vector<ISystem*>& systems) override;
+    // Lua state, game logic, physics, then the user interface (game) or the editor.
+    void CreateStateSystems(CoreState state, std::vector<ISystem*>& systems) override;
+};
