@@ -2,8 +2,9 @@
 #include "Physics/Physics.h"
 
 #include "Base/Assert.h"
+#include "Main/Messages.h"
 
-#include <algorithm>
+#include <vector>
 
 Physics* g_physics = nullptr;
 
@@ -11,14 +12,19 @@ namespace {
 
 const glm::vec3 kTriggerColour(0.0f, 1.0f, 0.0f);
 
+// No std::clamp: a box read with a negative size must not make the bounds undefined.
+float Clamp(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
 // Strict overlap of a registered body (at its own position) with the circle (centre, radius).
 bool OverlapsCircle(const RigidBody& body, const glm::vec2& centre, float radius) {
     const Shape* shape = body.m_pBodyShape;
     const glm::vec2& p = body.m_position;
     if (shape->GetType() == SHAPE_AAB) {
         const ShapeAAB* box = static_cast<const ShapeAAB*>(shape);
-        const glm::vec2 clamped(std::clamp(centre.x, p.x - box->m_halfWidth, p.x + box->m_halfWidth),
-                                std::clamp(centre.y, p.y - box->m_halfHeight, p.y + box->m_halfHeight));
+        const glm::vec2 clamped(Clamp(centre.x, p.x - box->m_halfWidth, p.x + box->m_halfWidth),
+                                Clamp(centre.y, p.y - box->m_halfHeight, p.y + box->m_halfHeight));
         const float dx = centre.x - clamped.x;
         const float dy = centre.y - clamped.y;
         return radius * radius > dx * dx + dy * dy;
@@ -29,13 +35,12 @@ bool OverlapsCircle(const RigidBody& body, const glm::vec2& centre, float radius
     return sum * sum > dx * dx + dy * dy;
 }
 
-template <class T>
-bool RemoveFromList(std::vector<T*>& list, T* item) {
-    auto it = std::find(list.begin(), list.end(), item);
-    if (it == list.end())
-        return false;
-    list.erase(it);
-    return true;
+RigidBody* BodyAt(const PooledList::Node* node) {
+    return static_cast<RigidBody*>(node->value);
+}
+
+TriggerVolume* TriggerAt(const PooledList::Node* node) {
+    return static_cast<TriggerVolume*>(node->value);
 }
 
 } // namespace
@@ -63,14 +68,19 @@ void Physics::Update(float dt) {
         DebugDraw();
 }
 
+void Physics::HandleMessage(IMessage* msg) {
+    if (msg->type == MSG_TOGGLE_DRAW_BODY)
+        m_debugDraw = !m_debugDraw;
+}
+
 void Physics::AddBody(RigidBody* body) {
     QASSERT(body && body->m_pBodyShape && !body->m_registered);
     body->m_registered = true;
-    m_bodies.push_back(body);
+    m_bodies.PushBack(body);
 }
 
 bool Physics::RemoveBody(RigidBody* body) {
-    if (!RemoveFromList(m_bodies, body))
+    if (!m_bodies.Remove(body))
         return false;
     body->m_registered = false;
     return true;
@@ -79,18 +89,19 @@ bool Physics::RemoveBody(RigidBody* body) {
 void Physics::AddTrigger(TriggerVolume* trigger) {
     QASSERT(trigger && trigger->m_pTriggerBodyShape && !trigger->m_registered);
     trigger->m_registered = true;
-    m_triggers.push_back(trigger);
+    m_triggers.PushBack(trigger);
 }
 
 bool Physics::RemoveTrigger(TriggerVolume* trigger) {
-    if (!RemoveFromList(m_triggers, trigger))
+    if (!m_triggers.Remove(trigger))
         return false;
     trigger->m_registered = false;
     return true;
 }
 
 bool Physics::IsAreaOccupied(const glm::vec2& centre, float radius) const {
-    for (const RigidBody* body : m_bodies) {
+    for (const PooledList::Node* node = m_bodies.GetHead(); node; node = node->next) {
+        const RigidBody* body = BodyAt(node);
         if (!body->m_static && OverlapsCircle(*body, centre, radius))
             return true;
     }
@@ -103,7 +114,8 @@ void Physics::ForEachBodyInRadius(BodyCallback callback, void* context, const gl
     // Chain explosions destroy other bodies from inside the callback, so the hits are taken
     // first and each is checked to be still registered before its call.
     std::vector<RigidBody*> hits;
-    for (RigidBody* body : m_bodies) {
+    for (const PooledList::Node* node = m_bodies.GetHead(); node; node = node->next) {
+        RigidBody* body = BodyAt(node);
         if (!body->m_static && OverlapsCircle(*body, centre, radius))
             hits.push_back(body);
     }
@@ -114,7 +126,8 @@ void Physics::ForEachBodyInRadius(BodyCallback callback, void* context, const gl
 }
 
 RigidBody* Physics::GetBodyAt(const glm::vec2& point) const {
-    for (RigidBody* body : m_bodies) {
+    for (const PooledList::Node* node = m_bodies.GetHead(); node; node = node->next) {
+        RigidBody* body = BodyAt(node);
         if (body->m_pBodyShape->Contains(body->GetOwnerPosition(), point))
             return body;
     }
@@ -122,7 +135,8 @@ RigidBody* Physics::GetBodyAt(const glm::vec2& point) const {
 }
 
 TriggerVolume* Physics::GetTriggerAt(const glm::vec2& point) const {
-    for (TriggerVolume* trigger : m_triggers) {
+    for (const PooledList::Node* node = m_triggers.GetHead(); node; node = node->next) {
+        TriggerVolume* trigger = TriggerAt(node);
         if (trigger->m_pTriggerBodyShape->Contains(trigger->GetOwnerPosition(), point))
             return trigger;
     }
@@ -132,8 +146,10 @@ TriggerVolume* Physics::GetTriggerAt(const glm::vec2& point) const {
 void Physics::DebugDraw() const {
     if (!m_debugLines)
         return;
-    for (const RigidBody* body : m_bodies)
-        body->m_pBodyShape->DrawBody(*m_debugLines, *body);
-    for (const TriggerVolume* trigger : m_triggers)
+    for (const PooledList::Node* node = m_bodies.GetHead(); node; node = node->next)
+        BodyAt(node)->m_pBodyShape->DrawBody(*m_debugLines, *BodyAt(node));
+    for (const PooledList::Node* node = m_triggers.GetHead(); node; node = node->next) {
+        const TriggerVolume* trigger = TriggerAt(node);
         trigger->m_pTriggerBodyShape->Draw(*m_debugLines, trigger->GetOwnerPosition(), kTriggerColour);
+    }
 }

@@ -3,6 +3,7 @@
 // asks it for free space, for the bodies in a radius and for the body or trigger at a point.
 #pragma once
 
+#include "Base/PooledList.h"
 #include "Main/ISystem.h"
 #include "Physics/DebugLines.h"
 #include "Physics/RigidBody.h"
@@ -11,7 +12,6 @@
 #include <glm/vec2.hpp>
 
 #include <string>
-#include <vector>
 
 class Entity;
 
@@ -28,6 +28,8 @@ public:
     std::string GetName() override { return "Physics"; }
     // Draws the shapes when debug drawing is on; dt is the fixed step, 1/60 s.
     void Update(float dt) override;
+    // MSG_TOGGLE_DRAW_BODY flips debug drawing; every other message is ignored.
+    void HandleMessage(IMessage* msg) override;
 
     // Registration appends in order; the list order decides query results. A body must have
     // its shape and must not be registered twice.
@@ -55,9 +57,6 @@ public:
     void SetDebugLines(IDebugLines* lines) { m_debugLines = lines; }
     bool IsDebugDrawOn() const { return m_debugDraw; }
 
-    const std::vector<RigidBody*>& GetBodies() const { return m_bodies; }
-    const std::vector<TriggerVolume*>& GetTriggers() const { return m_triggers; }
-
     // Step constants: penetration left alone, speed limit and its square, share of a
     // penetration removed per correction.
     const float m_slop = 0.01f;
@@ -70,8 +69,8 @@ private:
 
     bool m_debugDraw = false;
     IDebugLines* m_debugLines = nullptr;
-    std::vector<RigidBody*> m_bodies;        // registration order
-    std::vector<TriggerVolume*> m_triggers;  // registration order
+    PooledList m_bodies;    // RigidBody pointers, registration order
+    PooledList m_triggers;  // TriggerVolume pointers, registration order
 };
 
 extern Physics* g_physics;

@@ -1,6 +1,8 @@
 // Shape containment, body registration and the physics area, radius and point queries.
 #include "Physics/Physics.h"
 
+#include "Main/Messages.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -300,7 +302,9 @@ TEST_F(PhysicsFixture, DebugDrawOutlinesBodiesAndTriggers) {
 
     m_physics->Update(1.0f / 60.0f);
     EXPECT_TRUE(lines.m_lines.empty()) << "drawing starts off";
-    m_physics->DebugDraw();
+    ToggleDrawBodyMsg toggle;
+    m_physics->HandleMessage(&toggle);
+    m_physics->Update(1.0f / 60.0f);
     ASSERT_EQ(lines.m_lines.size(), 4u + 1u + 32u);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(lines.m_lines[i].colour, glm::vec3(1, 0, 0));
@@ -318,6 +322,9 @@ TEST_F(PhysicsFixture, DebugDrawOutlinesBodiesAndTriggers) {
     EXPECT_NEAR(lines.m_lines.back().to.y, 0.0f, 1e-5f);
 
     lines.m_lines.clear();
+    m_physics->HandleMessage(&toggle);
+    m_physics->Update(1.0f / 60.0f);
+    EXPECT_TRUE(lines.m_lines.empty()) << "toggled twice is off again";
     ShapeCircle circle(0.5f);
     FakeBody ball(&circle, {0, 0});
     m_physics->RemoveTrigger(&zone);
