@@ -47,7 +47,8 @@ public:
     virtual ~ComponentDef() = default;
 
     ComponentType type;
-    // Null until the component classes register their factories.
+    // The pooled factory of the matching component class; null for a type whose component
+    // class is not linked in.
     ComponentCreateFn create = nullptr;
     std::string name;  // the design block it came from
 

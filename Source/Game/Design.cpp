@@ -6,6 +6,7 @@
 #include "Base/TextSerializer.h"
 #include "Game/ComponentParsers.h"
 #include "Game/DesignReader.h"
+#include "Main/Core.h"
 
 #include <algorithm>
 
@@ -31,7 +32,8 @@ bool HasSection(const TextSerializer& file, const std::string& name) {
 
 } // namespace
 
-Design::Design(IDesignResources* resources) : m_resources(resources) {
+Design::Design(IDesignResources* resources)
+    : m_resources(resources), m_inLevelEditor(g_core && g_core->m_state == CORE_LEVEL_EDITOR) {
     for (int t = 0; t < NUM_COMPONENT_TYPES; ++t) {
         m_typeNames[t] = kTypeNames[t];
         m_nameToType[kTypeNames[t]] = static_cast<ComponentType>(t);

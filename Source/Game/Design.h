@@ -47,7 +47,8 @@ public:
     const std::vector<EntityDef*>& GetEntityDefs() const { return m_entityDefs; }
     const std::vector<ComponentDef*>& GetComponentDefs() const { return m_componentDefs; }
 
-    // Script blocks make no definition while the level editor runs.
+    // Script blocks make no definition while the level editor runs. Taken from the Core's state
+    // at construction.
     void SetLevelEditor(bool inLevelEditor) { m_inLevelEditor = inLevelEditor; }
     bool IsLevelEditor() const { return m_inLevelEditor; }
     IDesignResources* GetResources() const { return m_resources; }

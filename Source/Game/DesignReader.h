@@ -52,6 +52,7 @@ private:
 // Unconditional failure with a given expression text and detail.
 #define DESIGN_FAIL(reader, key, text, detail) (reader).Fail((key), (text), __FILE__, __LINE__, (detail))
 
-// Float and int of one piece of a list, with atof/atoi semantics.
+// Float and int of one piece of a list, with atof/atoi semantics; ints outside the int range
+// clamp to its ends.
 float PieceToFloat(const std::string& piece);
 int PieceToInt(const std::string& piece);

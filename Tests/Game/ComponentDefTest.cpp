@@ -681,6 +681,8 @@ TEST_F(ComponentDefTest, MalformedBlocksStopTheLoad) {
          {"slot >= 0 && slot < NUM_WEAPON_SLOTS", "key initialweapons = \"(2|Gun)\""}},
         {"inventory slot -1", gun + "[I]\ntype = Inventory\ninitialweapons = (-1|Gun)\n",
          {"slot >= 0 && slot < NUM_WEAPON_SLOTS"}},
+        {"inventory slot beyond the int range", gun + "[I]\ntype = Inventory\ninitialweapons = (4294967296|Gun)\n",
+         {"slot >= 0 && slot < NUM_WEAPON_SLOTS", "4294967296"}},
         {"inventory weapon unknown", "[I]\ntype = Inventory\ninitialweapons = (0|Gun)\n",
          {"def->m_defaultWeapons[i] != NULL", "names no entity"}},
         {"actor noaction unknown", "[A]\ntype = Actor\nnoaction = Dots\n", {"pDef->m_noActionObject"}},
