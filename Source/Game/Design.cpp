@@ -87,9 +87,14 @@ bool Design::LoadFrom(TextSerializer& design, TextSerializer* levelDesign) {
     const int blockCount = design.GetSectionCount();
     for (int i = 0; i < blockCount; ++i) {
         const std::string type = design.ReadString(i, "type", "");
-        if (!MakesDefinition(type))
-            continue;
         const std::string blockName = design.GetSectionName(i);
+        if (!MakesDefinition(type)) {
+            // Skipping stays silent in effect; the line helps find a misspelt type.
+            if (!type.empty() && GetComponentType(type) < 0)
+                Log("Design: %s: block \"%s\" of unknown type \"%s\" skipped", DescribeSource(blockName).c_str(),
+                    blockName.c_str(), type.c_str());
+            continue;
+        }
         if (GetEntityDef(blockName) || GetComponentDef(blockName)) {
             DESIGN_FAIL(BlockReader(*this, design, i), nullptr,
                         "GetEntityDef(blockName) == NULL && GetComponentDef(blockName) == NULL",
@@ -119,11 +124,8 @@ bool Design::MakesDefinition(const std::string& type) const {
     if (type == "Entity")
         return true;
     const int t = GetComponentType(type);
-    if (t < 0) {
-        if (!type.empty())
-            Log("Design: skipping a block of unknown type \"%s\"", type.c_str());
+    if (t < 0)
         return false;
-    }
     if (t == CT_SCRIPT && m_inLevelEditor)
         return false;
     return m_parsers[t] != nullptr;
