@@ -3,6 +3,7 @@
 #include "Main/EngineSystemFactory.h"
 
 #include "Base/Log.h"
+#include "Graphics/Graphics.h"
 #include "Main/ISystem.h"
 #include "Main/WindowsSystem.h"
 
@@ -23,7 +24,8 @@ private:
 
 void EngineSystemFactory::CreatePersistentSystems(std::vector<ISystem*>& systems) {
     systems.push_back(WindowsSystem::Create());
-    for (const char* name : {"Graphics", "InputSystem", "Audio", "Network", "MenuSystem"})
+    systems.push_back(Graphics::Create(g_windowsSystem->m_gameWindow.m_width, g_windowsSystem->m_gameWindow.m_height));
+    for (const char* name : {"InputSystem", "Audio", "Network", "MenuSystem"})
         systems.push_back(new PlaceholderSystem(name));
 }
 
