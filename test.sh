@@ -10,7 +10,6 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_SANITIZE=
 cmake --build "$build" -j"$(nproc)"
 export SDL_AUDIODRIVER=dummy
 export QUILL_NO_MESSAGEBOX=1
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 status=0
 # The pooled global operator new is built only without the sanitizers; its own stress test
@@ -20,8 +19,10 @@ cmake -S "$root" -B "$alloc" -DCMAKE_BUILD_TYPE=Release -DQUILL_SANITIZE=OFF -DQ
 cmake --build "$alloc" -j"$(nproc)" --target QuillGlobalNewTests
 "$alloc/Tests/QuillGlobalNewTests" || status=1
 cd "$build"
-ctest --output-on-failure -j"$(nproc)" -LE gl || status=1
+# Leak checking stays on for our own code; the GL tests turn it off, since the X11, D-Bus and
+# Mesa libraries keep allocations alive to the end of the process.
+ASAN_OPTIONS="detect_leaks=1" ctest --output-on-failure -j"$(nproc)" -LE gl || status=1
 if ctest -N -L gl | grep -q 'Total Tests: [1-9]'; then
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -L gl || status=1
+  ASAN_OPTIONS="detect_leaks=0" xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -L gl || status=1
 fi
 exit $status

@@ -58,10 +58,6 @@ if(QUILL_GLOBAL_ALLOCATOR)
   target_link_libraries(QuillEngine PRIVATE quill_global_new)
 endif()
 
-file(GLOB QUILL_SERVER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Tools/QuillServer/*.cpp)
-add_executable(QuillServer ${QUILL_SERVER_SOURCES})
-target_link_libraries(QuillServer PRIVATE quill_netproto quill_base)
-
 if(QUILL_BUILD_TESTS)
   enable_testing()
   add_subdirectory(Tests)

@@ -4,6 +4,7 @@
 
 #include "Base/Log.h"
 #include "Main/ISystem.h"
+#include "Main/WindowsSystem.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ private:
 } // namespace
 
 void EngineSystemFactory::CreatePersistentSystems(std::vector<ISystem*>& systems) {
-    for (const char* name : {"Windows", "Graphics", "InputSystem", "Audio", "Network", "MenuSystem"})
+    systems.push_back(WindowsSystem::Create());
+    for (const char* name : {"Graphics", "InputSystem", "Audio", "Network", "MenuSystem"})
         systems.push_back(new PlaceholderSystem(name));
 }
 

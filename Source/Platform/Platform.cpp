@@ -12,6 +12,7 @@
 #include <fstream>
 #include <system_error>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <spawn.h>
 #include <sys/types.h>
@@ -111,6 +112,12 @@ void SleepMs(uint32_t ms) {
     }
 }
 
+uint64_t ThreadCpuMicroseconds() {
+    struct timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000000u + static_cast<uint64_t>(ts.tv_nsec / 1000);
+}
+
 bool IsDebuggerAttached() {
     return GetEnv("QUILL_DEVELOPER") == "1" || IsTracerAttached();
 }
@@ -144,6 +151,55 @@ bool OpenWebPage(const std::string& url) {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+int StartProcess(const std::string& program, const std::vector<std::string>& args,
+                 const std::vector<std::string>& extraEnv, const std::filesystem::path& stdoutFile) {
+    std::vector<std::string> argStrings;
+    argStrings.push_back(program);
+    argStrings.insert(argStrings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argStrings)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envStrings = extraEnv;
+    std::vector<char*> envp;
+    for (std::string& e : envStrings)
+        envp.push_back(e.data());
+    for (char** e = environ; *e; ++e)
+        envp.push_back(*e);
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!stdoutFile.empty())
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int result = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return result == 0 ? static_cast<int>(pid) : -1;
+}
+
+int WaitProcess(int pid, uint32_t timeoutMs) {
+    const uint32_t start = NowMs();
+    int status = 0;
+    for (;;) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (done < 0)
+            return -1;
+        if (NowMs() - start >= timeoutMs)
+            break;
+        SleepMs(2);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
+int StopProcess(int pid, uint32_t timeoutMs) {
+    kill(pid, SIGTERM);
+    return WaitProcess(pid, timeoutMs);
 }
 
 std::vector<DirEntry> ListDirectory(const std::filesystem::path& dir) {

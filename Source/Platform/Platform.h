@@ -3,6 +3,8 @@
 // another system touches this folder alone.
 #pragma once
 
+#include "Platform/Socket.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -26,6 +28,9 @@ uint32_t NowMs();
 
 void SleepMs(uint32_t ms);
 
+// Processor time used so far by the calling thread, in microseconds (for benchmarks).
+uint64_t ThreadCpuMicroseconds();
+
 // True when a tracer is attached (TracerPid in /proc/self/status), or when the environment
 // sets QUILL_DEVELOPER=1, which is how a level designer or a test asks for developer mode.
 bool IsDebuggerAttached();
@@ -38,6 +43,17 @@ bool HasEnv(const char* name);
 
 // Starts xdg-open with the address as its single argument, never through a shell.
 bool OpenWebPage(const std::string& url);
+
+// Starts a program with a list of arguments (never through a shell); extraEnv entries of the
+// form "NAME=value" are added to a copy of this process's environment; its standard output
+// goes to stdoutFile unless that is empty. The process id, or -1.
+int StartProcess(const std::string& program, const std::vector<std::string>& args,
+                 const std::vector<std::string>& extraEnv, const std::filesystem::path& stdoutFile);
+// Waits at most timeoutMs for the process to end. Its exit code, or -1 when it did not end in
+// time (it is then killed) or ended by a signal.
+int WaitProcess(int pid, uint32_t timeoutMs);
+// Asks the process to end (SIGTERM), then waits as WaitProcess does.
+int StopProcess(int pid, uint32_t timeoutMs);
 
 struct DirEntry {
     std::string name;
