@@ -162,10 +162,13 @@ public:
 // temporary working folder.
 class WorldFixture : public ::testing::Test {
 public:
+    // The folder the world runs in: a fresh temporary one unless a test needs another.
+    virtual std::filesystem::path WorkFolder() { return m_folder.Path(); }
+
     void SetUp() override {
         m_oldFolder = std::filesystem::current_path();
-        std::filesystem::current_path(m_folder.Path());
         std::filesystem::create_directories(m_folder.Path() / "Levels");
+        std::filesystem::current_path(WorkFolder());
         m_core = std::make_unique<Core>(m_factory);
         g_core = m_core.get();
         m_core->m_state = CORE_GAME;
@@ -184,6 +187,8 @@ public:
         FakePostInitHook() = nullptr;
         std::filesystem::current_path(m_oldFolder);
         EXPECT_EQ(GameObj::GetLiveCount(), 0);
+        // The world leaves -1 behind; other tests' log lines expect the clock at 0.
+        g_gameTime = 0.0f;
     }
 
     void Write(const std::string& relative, const std::string& text) { WriteWholeFile(m_folder.Path() / relative, text); }
@@ -193,13 +198,20 @@ public:
         Write("design.txt", design);
         Write("Levels/Test.txt", level);
         m_core->m_state = editor ? CORE_LEVEL_EDITOR : CORE_GAME;
+        StartLevel("Levels/Test.txt");
+        InstallFakeComponents(*g_design);
+    }
+
+    // A GameLogic of the Core's state for a level file of the working folder, initialised.
+    void StartLevel(const std::string& file) {
+        m_session.levelFile = file;
         GameLogicServices services;
         services.session = &m_session;
         services.scripts = &m_scripts;
+        services.resources = m_resources;
         m_logic = GameLogic::Create(services);
         m_core->m_stateSystems.push_back(m_logic);
         m_logic->Initialize();
-        InstallFakeComponents(*g_design);
     }
 
     // As Core::ClearStateSystems: one last step, then the destructor (which reports leaks).
@@ -229,6 +241,7 @@ public:
     MessageRecorder m_recorder;
     ScriptedSession m_session;
     RecordingScripts m_scripts;
+    IDesignResources* m_resources = nullptr;  // none: the test designs draw nothing
     GameLogic* m_logic = nullptr;
 };
 
