@@ -91,6 +91,9 @@ public:
     ReplayWriter m_replayOutStream;
     float m_nextReplayTime = kEndOfReplayTime;
 
+    // Bytes read from the server connection since it was opened.
+    uint64_t BytesReceived() const { return m_bytesReceived; }
+
     // The replay file in the data folder.
     static std::string ReplayFilePath();
 
@@ -142,6 +145,7 @@ private:
     FrameAssembler m_frames{FrameSource::FromServer};
     // Set by a start or restart frame: the frames after it wait for the new level.
     bool m_holdFrames = false;
+    uint64_t m_bytesReceived = 0;
     INetworkWorld m_defaultWorld;
     INetworkWorld* m_world = &m_defaultWorld;
 };

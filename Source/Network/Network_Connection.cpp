@@ -48,6 +48,7 @@ void Network::CloseSocket() {
     Platform::CloseSocket(m_socket);
     m_frames = FrameAssembler(FrameSource::FromServer);
     m_holdFrames = false;
+    m_bytesReceived = 0;
 }
 
 void Network::Disconnect() {
@@ -272,6 +273,7 @@ void Network::PollTcp() {
         Disconnect();
         return;
     }
+    m_bytesReceived += static_cast<uint64_t>(got);
     m_frames.Feed(m_inStream.Buffer(), static_cast<size_t>(got));
     ParseNwMessages();
 }

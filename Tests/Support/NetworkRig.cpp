@@ -98,6 +98,14 @@ NetworkRig::~NetworkRig() {
 
 void NetworkRig::Start(const std::vector<std::string>& options) {
     Stop();
+    steps = 0;
+    levelStarts = 0;
+    deliveries.clear();
+    others.clear();
+    heard.clear();
+    droppedIndexes.clear();
+    heroIds.clear();
+    world = FakeWorld();
     std::vector<std::string> strings = options;
     strings.insert(strings.begin(), "QuillEngine");
     std::vector<char*> argv;

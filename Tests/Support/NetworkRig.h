@@ -41,7 +41,8 @@ public:
     NetworkRig();
     ~NetworkRig() override;
 
-    // Builds the Core with these options (program name added) and runs its start-up.
+    // Builds the Core with these options (program name added) and runs its start-up; what
+    // was recorded of an earlier run is cleared.
     void Start(const std::vector<std::string>& options);
     // One main-loop pass: the persistent systems' update with dt, then a pending state change.
     void Pass(float dt);
