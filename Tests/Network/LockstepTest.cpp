@@ -86,8 +86,10 @@ protected:
         return WaitUntil([this] { Pump(); }, condition);
     }
     // A client that searched, was answered, connected and sent its join frame.
-    void Join() {
-        m_rig.Start(ClientOptions(m_server->Port(), true));
+    void Join(const std::vector<std::string>& extraOptions = {}) {
+        std::vector<std::string> options = ClientOptions(m_server->Port(), true);
+        options.insert(options.end(), extraOptions.begin(), extraOptions.end());
+        m_rig.Start(options);
         ASSERT_TRUE(Wait([this] { return !m_server->probes.empty(); }));
         m_server->Reply(U32s({NWMSG_SERVER_FOUND}));
         ASSERT_TRUE(Wait([this] { return m_server->Count(NWMSG_JOIN_GAME) == 1; }));
@@ -223,6 +225,25 @@ TEST_F(LockstepTest, OwnMessagesTakeEffectOnlyWhenRelayed) {
     const std::string file = ReadWholeFile(m_folder.File("lastgame.replay"));
     const Bytes expected = Cat({U32s({71234u % 10000u, 4, 0x3C888889u}), frame});
     EXPECT_EQ(Bytes(file.begin(), file.end()), expected);
+}
+
+TEST_F(LockstepTest, ARestartRequestGoesToTheServer) {
+    Join();
+    StartGame();
+    m_rig.network().RequestRestart();
+    ASSERT_TRUE(Wait([this] { return m_server->Count(NWMSG_RESTART) == 1; }));
+    EXPECT_EQ(m_server->frames.back(), U32s({NWMSG_RESTART}));
+    EXPECT_EQ(m_rig.levelStarts, 1) << "the restart itself comes from the server";
+}
+
+TEST_F(LockstepTest, WithTheReplayOptionANetworkGameIsNotRecordedButHasFourPlayers) {
+    Join({"-replay", m_folder.File("input.replay")});
+    StartGame();
+    EXPECT_EQ(m_rig.network().m_playerCnt, 4);
+    EXPECT_FALSE(std::filesystem::exists(m_folder.File("lastgame.replay")));
+    m_server->Send(Cat({TickFrame(), MoveFrame(3, kOne, kOne)}));
+    ASSERT_TRUE(Wait([this] { return m_rig.deliveries.size() == 1; }));
+    EXPECT_FALSE(std::filesystem::exists(m_folder.File("lastgame.replay")));
 }
 
 TEST_F(LockstepTest, FramesSplitAtEveryOffsetGiveTheSameSteps) {
