@@ -130,6 +130,8 @@ private:
     // after a start or restart, until the new level has loaded, and after a disconnect.
     void ParseNwMessages();
     void ApplyEngineFrame(const Frame& frame);
+    // After a start or restart: the following frames wait until the new level has loaded.
+    void HoldFramesUntilLoaded();
     // Leaves the search or connection with a log line and reports that no server was found.
     void GiveUpSearch();
     void CloseSocket();

@@ -278,6 +278,12 @@ void Network::PollTcp() {
     ParseNwMessages();
 }
 
+void Network::HoldFramesUntilLoaded() {
+    // Only a level that is really about to load reports back; a start or restart the Core
+    // did not take (already in that state, or not in a game) must not stall the stream.
+    m_holdFrames = m_core.m_state != m_core.m_nextState;
+}
+
 void Network::ParseNwMessages() {
     while (!m_holdFrames && (m_nwState == NWS_WAITING_FOR_PLAYERS || m_nwState == NWS_RUNNING_GAME)) {
         Frame frame;
@@ -304,9 +310,9 @@ void Network::ParseNwMessages() {
             m_localPlayerIndex = info.playerIndex;
             for (int i = 0; i < kMaxNetworkPlayers; ++i)
                 m_playerNames[i] = info.names[i];
-            m_holdFrames = true;
             NewGameMsg newGame;
             m_core.SendMessage(&newGame);
+            HoldFramesUntilLoaded();
             break;
         }
         case NWMSG_TICK:
@@ -317,9 +323,9 @@ void Network::ParseNwMessages() {
             break;
         case NWMSG_RESTART: {
             SetGameSeed(ServerRestartSeed(frame));
-            m_holdFrames = true;
             RestartMsg restart;
             m_core.SendMessage(&restart);
+            HoldFramesUntilLoaded();
             break;
         }
         default:

@@ -294,6 +294,16 @@ TEST_F(LockstepTest, FramesAfterStartOrRestartWaitForTheNewLevel) {
     EXPECT_EQ(m_rig.network().m_socket, Platform::kInvalidSocket);
 }
 
+TEST_F(LockstepTest, AStartThatLoadsNothingDoesNotStallTheFrames) {
+    Join();
+    StartGame();
+    // Already in the game: the Core keeps its state, so no level loads and nothing waits.
+    m_server->Send(Cat({StartFrame(8, 3, 2), TickFrame()}));
+    ASSERT_TRUE(Wait([this] { return m_rig.steps == 1; }));
+    EXPECT_EQ(m_rig.network().m_localPlayerIndex, 2);
+    EXPECT_EQ(m_rig.levelStarts, 1);
+}
+
 TEST_F(LockstepTest, ABadServerFrameDropsTheConnectionWithALogLine) {
     const uint32_t nan = 0x7FC00000u;
     Bytes badIndex = StartFrame(1, 1, 0);
