@@ -2,9 +2,11 @@
 // place in that order, so start-up and shutdown already run in the real order.
 #include "Main/EngineSystemFactory.h"
 
+#include "Base/Assert.h"
 #include "Base/Log.h"
 #include "Main/ISystem.h"
 #include "Main/WindowsSystem.h"
+#include "Network/Network.h"
 
 namespace {
 
@@ -23,8 +25,11 @@ private:
 
 void EngineSystemFactory::CreatePersistentSystems(std::vector<ISystem*>& systems) {
     systems.push_back(WindowsSystem::Create());
-    for (const char* name : {"Graphics", "InputSystem", "Audio", "Network", "MenuSystem"})
+    for (const char* name : {"Graphics", "InputSystem", "Audio"})
         systems.push_back(new PlaceholderSystem(name));
+    QASSERT(g_core);
+    systems.push_back(Network::Create(*g_core));
+    systems.push_back(new PlaceholderSystem("MenuSystem"));
 }
 
 void EngineSystemFactory::CreateStateSystems(CoreState state, std::vector<ISystem*>& systems) {
