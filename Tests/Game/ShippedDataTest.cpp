@@ -5,6 +5,7 @@
 #include "Game/HeadlessResources.h"
 #include "Game/WorldFixture.h"
 #include "Main/EngineSystemFactory.h"
+#include "Network/Network.h"
 #include "Physics/RigidBody.h"
 
 #include <gtest/gtest.h>
@@ -111,16 +112,20 @@ TEST_F(ShippedDataTest, EveryResourceTheDesignNamesExists) {
         EXPECT_NE(g_design->GetEntityDef(kind), nullptr) << kind;
 }
 
-// The engine's own factory without its persistent systems (window, graphics...), so the
-// game state runs without a display.
+// The engine's own factory with only the network system of its persistent ones, so the game
+// state runs without a display.
 class HeadlessEngineFactory : public EngineSystemFactory {
 public:
-    void CreatePersistentSystems(std::vector<ISystem*>&) override {}
+    void CreatePersistentSystems(std::vector<ISystem*>& systems) override { CreateNetwork(systems); }
 };
 
 TEST(HeadlessGameTest, NoMenuRunsTheTutorialForSixHundredSteps) {
     const std::filesystem::path oldFolder = std::filesystem::current_path();
     std::filesystem::current_path(QUILL_DATA_ROOT);
+    // The replay of the local game goes to the data folder.
+    TempFolder dataFolder;
+    const std::string oldDataFolder = g_dataFolder;
+    g_dataFolder = dataFolder.Path().string();
     HeadlessEngineFactory factory;
     char program[] = "QuillEngine";
     char noMenu[] = "-nomenu";
@@ -131,13 +136,14 @@ TEST(HeadlessGameTest, NoMenuRunsTheTutorialForSixHundredSteps) {
     EXPECT_TRUE(g_gameLogic->m_running);
     ASSERT_NE(g_level, nullptr);
     EXPECT_EQ(g_level->m_displayName, "Training Hall");
+    EXPECT_EQ(g_network->m_nwState, NWS_LOCAL_GAME);
+    ASSERT_EQ(g_players.size(), 2u);
     ASSERT_NE(g_localPlayer->m_hero, nullptr);
     const size_t entities = g_entities.size();
-    for (int step = 0; step < 600; ++step) {
-        for (ISystem* system : g_core->m_stateSystems)
-            system->Update(1.0f / 60.0f);
-    }
-    EXPECT_NEAR(g_gameTime, 10.0f, 1e-3f);
+    // The network system steps the world from the frame time: one step per 1/60 s frame.
+    for (int frame = 0; frame < 600; ++frame)
+        g_network->Update(kFixedStepSeconds);
+    EXPECT_NEAR(g_gameTime, 10.0f, 2.0f / 60.0f);
     EXPECT_EQ(g_entities.size(), entities);
     MessageQuit quit;
     g_core->SendMessage(&quit);
@@ -148,6 +154,7 @@ TEST(HeadlessGameTest, NoMenuRunsTheTutorialForSixHundredSteps) {
     delete g_core;
     g_core = nullptr;
     g_gameTime = 0.0f;
+    g_dataFolder = oldDataFolder;
     std::filesystem::current_path(oldFolder);
 }
 
