@@ -2,10 +2,13 @@
 // place in that order, so start-up and shutdown already run in the real order.
 #include "Main/EngineSystemFactory.h"
 
+#include "Base/Assert.h"
 #include "Base/Log.h"
+#include "Game/Game.h"
 #include "Graphics/Graphics.h"
 #include "Main/ISystem.h"
 #include "Main/WindowsSystem.h"
+#include "Network/Network.h"
 
 namespace {
 
@@ -25,12 +28,26 @@ private:
 void EngineSystemFactory::CreatePersistentSystems(std::vector<ISystem*>& systems) {
     systems.push_back(WindowsSystem::Create());
     systems.push_back(Graphics::Create(g_windowsSystem->m_gameWindow.m_width, g_windowsSystem->m_gameWindow.m_height));
-    for (const char* name : {"InputSystem", "Audio", "Network", "MenuSystem"})
+    for (const char* name : {"InputSystem", "Audio"})
         systems.push_back(new PlaceholderSystem(name));
+    CreateNetwork(systems);
+    systems.push_back(new PlaceholderSystem("MenuSystem"));
+}
+
+void EngineSystemFactory::CreateNetwork(std::vector<ISystem*>& systems) {
+    QASSERT(g_core);
+    systems.push_back(Network::Create(*g_core));
+    g_network->SetWorld(&m_session);
 }
 
 void EngineSystemFactory::CreateStateSystems(CoreState state, std::vector<ISystem*>& systems) {
-    for (const char* name : {"LuaStateManager", "GameLogic", "Physics"})
-        systems.push_back(new PlaceholderSystem(name));
+    systems.push_back(new PlaceholderSystem("LuaStateManager"));
+    GameLogicServices services;
+    services.session = &m_session;
+    // The graphics system's resource manager makes the design's materials; without it (no
+    // window) the design's files are only checked.
+    services.resources = g_graphics ? static_cast<IDesignResources*>(&g_graphics->m_resources) : &m_resources;
+    systems.push_back(GameLogic::Create(services));
+    systems.push_back(new PlaceholderSystem("Physics"));
     systems.push_back(new PlaceholderSystem(state == CORE_LEVEL_EDITOR ? "LevelEditor" : "UserInterface"));
 }
