@@ -3,6 +3,7 @@
 // always writing the ground point drawn under the pixel.
 #include "Graphics/Graphics.h"
 #include "FakeGraphicsWorld.h"
+#include "Game/WorldFixture.h"
 #include "Main/Core.h"
 #include "Main/Messages.h"
 
@@ -11,12 +12,6 @@
 #include <memory>
 
 namespace {
-
-class EmptyFactory : public ICoreFactory {
-public:
-    void CreatePersistentSystems(std::vector<ISystem*>&) override {}
-    void CreateStateSystems(CoreState, std::vector<ISystem*>&) override {}
-};
 
 class GraphicsTest : public ::testing::Test {
 protected:
@@ -41,7 +36,7 @@ protected:
     // Entities are compared, never used: any distinct addresses do.
     Entity* Fake(int& slot) { return reinterpret_cast<Entity*>(&slot); }
 
-    EmptyFactory factory;
+    NoSystemsFactory factory;
     std::unique_ptr<Core> core;
     FakeGraphicsWorld world;
     Graphics graphics{1024, 768};
