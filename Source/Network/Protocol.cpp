@@ -3,34 +3,12 @@
 #include "Network/Protocol.h"
 
 #include "Base/Assert.h"
+#include "Network/StreamPayload.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
-
-struct PayloadSize {
-    uint32_t msgType;
-    int32_t bytes;
-};
-
-// The message types that have a stream form and their payload sizes. The server relays only
-// these, so it keeps the table itself rather than depend on the message classes.
-constexpr PayloadSize kStreamPayloads[] = {
-    {10, 0},   // next level
-    {11, 0},   // skip level
-    {27, 13},  // move order: entity, x, y, u8 use-path
-    {28, 12},  // move in direction: entity, dx, dy
-    {29, 4},   // stop moving: entity
-    {34, 12},  // set velocity: entity, vx, vy
-    {35, 12},  // set direction: entity, x, y
-    {39, 20},  // use attack: entity, dir x, dir y, slot, target
-    {40, 8},   // stop attack: entity, slot
-    {41, 20},  // change attack direction: as use attack
-    {42, 8},   // use mana: entity, amount
-    {47, 4},   // perform action: entity
-    {48, 4},   // cancel action: entity
-};
 
 template <typename... Args>
 std::string Format(const char* format, Args... args) {
@@ -119,11 +97,8 @@ bool ServerFrameFieldsValid(const uint8_t* data, uint32_t type, std::string& rea
 } // namespace
 
 int32_t StreamPayloadSize(uint32_t msgType) {
-    for (const PayloadSize& entry : kStreamPayloads) {
-        if (entry.msgType == msgType)
-            return entry.bytes;
-    }
-    return -1;
+    uint32_t bytes = 0;
+    return GetStreamPayloadSize(msgType, bytes) ? static_cast<int32_t>(bytes) : -1;
 }
 
 // ---------------------------------------------------------------- writers

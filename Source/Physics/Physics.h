@@ -46,7 +46,8 @@ public:
     [[nodiscard]] bool IsAreaOccupied(const glm::vec2& centre, float radius) const;
     // Calls callback for every non-static body overlapping the circle, in list order. The
     // bodies are gathered before the first call; a body the callback removes is not visited
-    // afterwards, and bodies it adds are not visited at all.
+    // afterwards, and bodies it adds are not visited at all. Removed bodies must stay alive
+    // until the call returns, as the deferred deletion of entities guarantees.
     void ForEachBodyInRadius(BodyCallback callback, void* context, const glm::vec2& centre,
                              float radius) const;
     // The first body (static ones included) whose shape, centred on its owner's position,

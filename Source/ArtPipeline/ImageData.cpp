@@ -1,0 +1,70 @@
+// Picture decoding through SDL2_image and the choice of pixel layout.
+#include "ArtPipeline/ImageData.h"
+
+#include "Base/Log.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+void Report(const std::string& message, std::string* error) {
+    Log("%s", message.c_str());
+    if (error)
+        *error = message;
+}
+
+} // namespace
+
+std::optional<PixelLayout> ChoosePixelLayout(const SDL_PixelFormat& format) {
+    const bool redFirst = format.Rmask == 0x000000FFu;
+    if (format.BitsPerPixel == 24 && format.BytesPerPixel == 3)
+        return redFirst ? PIXELS_RGB : PIXELS_BGR;
+    if (format.BitsPerPixel == 32 && format.BytesPerPixel == 4)
+        return redFirst ? PIXELS_RGBA : PIXELS_BGRA;
+    return std::nullopt;
+}
+
+std::optional<ImageData> PackSurface(SDL_Surface& surface, std::string* error) {
+    const std::optional<PixelLayout> layout = ChoosePixelLayout(*surface.format);
+    if (!layout) {
+        if (error)
+            *error = "Texture format's Bits Per Pixel was not 24 or 32 (" +
+                     std::to_string(int(surface.format->BitsPerPixel)) + ")";
+        return std::nullopt;
+    }
+    ImageData image;
+    image.width = surface.w;
+    image.height = surface.h;
+    image.bytesPerPixel = surface.format->BytesPerPixel;
+    image.layout = *layout;
+    const size_t rowBytes = size_t(surface.w) * size_t(image.bytesPerPixel);
+    image.pixels.resize(rowBytes * size_t(surface.h));
+    const bool locked = SDL_MUSTLOCK(&surface) && SDL_LockSurface(&surface) == 0;
+    const uint8_t* source = static_cast<const uint8_t*>(surface.pixels);
+    for (int y = 0; y < surface.h; ++y)
+        std::memcpy(image.pixels.data() + size_t(y) * rowBytes, source + size_t(y) * size_t(surface.pitch), rowBytes);
+    if (locked)
+        SDL_UnlockSurface(&surface);
+    return image;
+}
+
+std::optional<ImageData> LoadImageData(const std::string& path, std::string* error) {
+    std::string normalised = path;
+    std::replace(normalised.begin(), normalised.end(), '\\', '/');
+    Log("Trying to load image from file: %s", normalised.c_str());
+    SDL_Surface* surface = IMG_Load(normalised.c_str());
+    if (!surface) {
+        Report("Image " + normalised + ": cannot be loaded: " + IMG_GetError(), error);
+        return std::nullopt;
+    }
+    std::string reason;
+    std::optional<ImageData> image = PackSurface(*surface, &reason);
+    SDL_FreeSurface(surface);
+    if (!image)
+        Report("Image " + normalised + ": " + reason, error);
+    return image;
+}

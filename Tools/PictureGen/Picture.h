@@ -1,0 +1,27 @@
+// Truecolour pictures built in memory and written as 8-bit RGB or RGBA PNG files (the only
+// layouts the engine's texture upload accepts), and the art set's textures.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    int channels = 3; // 3 RGB or 4 RGBA
+    std::vector<uint8_t> pixels; // rows top first, channels interleaved
+
+    Picture(int w, int h, int c) : width(w), height(h), channels(c), pixels(size_t(w) * size_t(h) * size_t(c), 0) {}
+    uint8_t* At(int x, int y) { return pixels.data() + (size_t(y) * size_t(width) + size_t(x)) * size_t(channels); }
+    // Sets a pixel; alpha is ignored by RGB pictures.
+    void Set(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255);
+};
+
+// Writes the picture as a PNG of colour type 2 (RGB) or 6 (RGBA); false when it fails.
+bool WritePng(const Picture& picture, const std::string& path);
+
+// File names (without folder) of every picture of the set, and the picture of a name (an empty
+// 0 x 0 picture for an unknown name).
+std::vector<std::string> ArtPictureNames();
+Picture BuildArtPicture(const std::string& fileName);
