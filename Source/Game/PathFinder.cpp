@@ -3,6 +3,7 @@
 #include "Game/PathFinder.h"
 
 #include "Base/Assert.h"
+#include "Game/Level.h"
 
 #include <algorithm>
 #include <cmath>
@@ -134,7 +135,28 @@ void BuildPath(const IPathGrid& grid, std::list<glm::vec2>& path) {
     }
 }
 
+// The level's tiles: blocked while any static body's footprint covers the tile.
+class LevelGrid : public IPathGrid {
+public:
+    explicit LevelGrid(const Level& level) : m_level(level) {}
+    int GetSizeX() const override { return m_level.m_mapSizeX; }
+    int GetSizeY() const override { return m_level.m_mapSizeY; }
+    int GetTileSize() const override { return m_level.m_tileSize; }
+    bool IsBlocked(int x, int y) const override { return m_level.GetTile(x, y).obstacles != 0; }
+
+private:
+    const Level& m_level;
+};
+
 } // namespace
+
+void FindPath(const glm::vec2& start, const glm::vec2& goal, std::list<glm::vec2>& path) {
+    if (!g_level || !g_level->HasTiles()) {
+        path.clear();
+        return;
+    }
+    FindPathOnGrid(LevelGrid(*g_level), start, goal, path);
+}
 
 int GetLastPathExpandedCount() {
     return s_pathFinder.expanded;

@@ -17,6 +17,9 @@ public:
     virtual bool IsBlocked(int x, int y) const = 0;
 };
 
+// The search over the current level's grid (g_level); empty when there is no level.
+void FindPath(const glm::vec2& start, const glm::vec2& goal, std::list<glm::vec2>& path);
+
 // Fills path with the tile centres from the first step after start to goal's tile, in
 // walking order; empty when the two share a tile, when either lies off the grid, when the
 // goal is blocked or when no route exists. Whatever path held is discarded.

@@ -266,7 +266,8 @@ void Physics::ResolveVelocities() {
 // ---------------------------------------------------------------- post-step
 
 // Handlers may flag entities for deletion, but nothing is deleted before the step ends, so
-// the bodies behind the records stay valid while the messages go out.
+// the bodies behind the records stay valid while the messages go out. A collision goes out
+// with empty references (GameLogic resolves them); a trigger message carries them.
 void Physics::PostStep() {
     for (RigidBody* body : m_stepBodies)
         body->WritePositionToOwner();
@@ -283,6 +284,7 @@ void Physics::PostStep() {
         TriggerMsg msg;
         msg.m_bodyId = m_triggerPairs[i].body->GetOwnerId();
         msg.m_triggerId = m_triggerPairs[i].trigger->GetOwnerId();
+        msg.ResolveEntities();
         g_core->SendMessage(&msg);
     }
 }

@@ -4,12 +4,12 @@
 #include "Physics/Physics.h"
 
 #include "Main/Messages.h"
+#include "Support/BitHash.h"
 #include "Support/RecordingCore.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
@@ -504,20 +504,14 @@ public:
                 body->m_force = glm::vec2(Uniform(-50.0f, 50.0f), Uniform(-50.0f, 50.0f));
         }
     }
-    // FNV-1a over the bit patterns of every position and velocity, field by field.
+    // Every position and velocity, field by field.
     uint64_t Hash() const {
-        uint64_t h = 1469598103934665603ull;
+        BitHash hash;
         for (const auto& body : m_bodies) {
-            for (float f : {body->m_position.x, body->m_position.y, body->m_velocity.x, body->m_velocity.y}) {
-                uint32_t bits;
-                std::memcpy(&bits, &f, sizeof bits);
-                for (int k = 0; k < 4; ++k) {
-                    h ^= (bits >> (8 * k)) & 0xffu;
-                    h *= 1099511628211ull;
-                }
-            }
+            for (float f : {body->m_position.x, body->m_position.y, body->m_velocity.x, body->m_velocity.y})
+                hash.Add(f);
         }
-        return h;
+        return hash.Get();
     }
 
     std::vector<std::unique_ptr<FakeBody>> m_bodies;

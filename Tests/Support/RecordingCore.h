@@ -29,6 +29,7 @@ public:
     // The recorded messages of the given type, in delivery order.
     std::vector<RecordedMsg> OfType(MSG_TYPE type) const;
     void Clear() { m_messages.clear(); }
+    Core& GetCore() { return m_core; }
 
     std::vector<RecordedMsg> m_messages;
     // Called for every delivered message after it is recorded.
