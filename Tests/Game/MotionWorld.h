@@ -25,6 +25,20 @@
 
 constexpr float kStepDt = 0.016666668f;
 
+// One local player and a fixed level file.
+class OnePlayerSession : public IGameSession {
+public:
+    int GetPlayerCount() const override { return 1; }
+    std::string GetPlayerName(int) const override { return "Tester"; }
+    int GetLocalPlayerIndex() const override { return 0; }
+    std::string GetLevelFileName() const override { return m_levelFile; }
+    void SetLevelFile(const std::string& file) override { m_levelFile = file; }
+    void RequestRestart() override {}
+
+private:
+    std::string m_levelFile;
+};
+
 class MotionWorld : public ::testing::Test {
 public:
     void SetUp() override {
@@ -108,7 +122,7 @@ public:
     TempFolder m_folder;
     std::filesystem::path m_oldFolder;
     RecordingCore m_core;
-    LocalGameSession m_session{"Tester"};
+    OnePlayerSession m_session;
     GameLogic* m_logic = nullptr;
     Physics* m_physics = nullptr;
 };
