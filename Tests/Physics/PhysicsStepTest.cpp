@@ -495,6 +495,32 @@ public:
             physics.AddTrigger(m_triggers.back().get());
         }
     }
+    // Bodies the grid cannot bucket or must bucket widely: a wall spanning many cells, bodies
+    // and triggers far away, a box given a negative size, a static body at NaN.
+    void AddOddities(Physics& physics) {
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        const struct {
+            Shape* shape;
+            glm::vec2 pos;
+            bool isStatic;
+        } odd[] = {
+            {&m_longWall, {20, 20}, true},
+            {&m_ballShape, {5e6f, 3}, false},
+            {&m_negativeBox, {Uniform(5, 35), Uniform(5, 35)}, false},
+            {&m_wallShape, {nan, 4}, true},
+            {&m_crateShape, {-2e6f, -2e6f}, true},
+        };
+        for (const auto& o : odd) {
+            m_bodies.push_back(std::make_unique<FakeBody>(static_cast<uint32_t>(m_bodies.size() + 1), o.shape,
+                                                          o.pos, o.isStatic));
+            m_bodies.back()->m_velocity = glm::vec2(Uniform(-3, 3), Uniform(-3, 3));
+            physics.AddBody(m_bodies.back().get());
+        }
+        m_triggers.push_back(std::make_unique<FakeTrigger>(20000, &m_longWall, glm::vec2(20, 10)));
+        m_triggers.push_back(std::make_unique<FakeTrigger>(20001, &m_zoneCircle, glm::vec2(5e6f, 3)));
+        for (size_t t = m_triggers.size() - 2; t < m_triggers.size(); ++t)
+            physics.AddTrigger(m_triggers[t].get());
+    }
     // Every few steps some movers get a push, drawn from the scene's own generator.
     void Push(int step) {
         if (step % 7 != 0)
@@ -527,6 +553,8 @@ private:
     ShapeAAB m_crateShape{0.35f, 0.3f};
     ShapeCircle m_zoneCircle{1.5f};
     ShapeAAB m_zoneBox{2.0f, 1.0f};
+    ShapeAAB m_longWall{40.0f, 0.5f};
+    ShapeAAB m_negativeBox{-0.5f, 0.7f};
 };
 
 // Steps a scene and hashes it; the messages are counted into messages.
@@ -567,20 +595,26 @@ TEST(PhysicsDeterminismTest, AnotherProcessComputesTheSameBits) {
         ::testing::ExitedWithCode(0), "");
 }
 
-// The broad phase against the all-pairs walk over many random scenes: every contact, in order,
-// and the full state after every step, to the bit.
+// The broad phase against the all-pairs walk over many random scenes, every fourth with bodies
+// the grid cannot bucket: every contact, in order, and the full state after every step, to the
+// bit.
 TEST(PhysicsDeterminismTest, BroadPhaseMatchesAllPairsOnRandomScenes) {
     for (uint32_t seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE(seed);
         const int bodyCount = 20 + static_cast<int>(seed) * 7;
+        const bool odd = seed % 4 == 0;
         RecordingCore core;
         std::unique_ptr<Physics> broad(Physics::Create());
         Scene broadScene(*broad, bodyCount, seed);
+        if (odd)
+            broadScene.AddOddities(*broad);
         // Two systems side by side: the global names the second.
         g_physics = nullptr;
         std::unique_ptr<Physics> oracle(Physics::Create());
         oracle->SetBroadPhaseEnabled(false);
         Scene oracleScene(*oracle, bodyCount, seed);
+        if (odd)
+            oracleScene.AddOddities(*oracle);
         for (int step = 0; step < 60; ++step) {
             broadScene.Push(step);
             oracleScene.Push(step);
