@@ -4,7 +4,7 @@
 
 #include "Base/Assert.h"
 #include "Base/Log.h"
-#include "Game/GameLogic.h"
+#include "Game/Game.h"
 #include "Main/ISystem.h"
 #include "Main/WindowsSystem.h"
 #include "Network/Network.h"
