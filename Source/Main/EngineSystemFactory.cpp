@@ -44,6 +44,7 @@ void EngineSystemFactory::CreateStateSystems(CoreState state, std::vector<ISyste
     GameLogicServices services;
     services.session = &m_session;
     services.resources = &m_resources;
+    services.installComponents = &InstallComponentFactories;
     systems.push_back(GameLogic::Create(services));
     systems.push_back(Physics::Create());
     systems.push_back(new PlaceholderSystem(state == CORE_LEVEL_EDITOR ? "LevelEditor" : "UserInterface"));
