@@ -7,6 +7,7 @@
 #include "Graphics/Model.h"
 #include "Main/Messages.h"
 #include "FakeGraphicsWorld.h"
+#include "Game/WorldFixture.h"
 #include "Support/GLTestContext.h"
 
 #include <GL/glew.h>
@@ -88,6 +89,7 @@ public:
     }
     void ClearParticles() override { calls.push_back("clear"); }
     void DrawText(const std::vector<HudText>& texts, const glm::mat4&) override {
+        lastTexts = texts;
         std::string line = "text";
         for (const HudText& t : texts)
             line += " " + t.text;
@@ -101,6 +103,7 @@ public:
     bool IsEditorActive() const override { return editor; }
 
     std::vector<std::string> calls;
+    std::vector<HudText> lastTexts;
     bool editor = false;
 };
 
@@ -186,6 +189,44 @@ TEST_F(GLGraphicsTest, DebugLinesDrawForOneFrameWithTheAxis) {
     graphics->Update(1.0f / 60.0f);
     EXPECT_EQ(LitPixels(), 0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(GLGraphicsTest, GameHudShowsTheClockAndTheScoresLocalFirst) {
+    NoSystemsFactory factory;
+    Core core(factory);
+    g_core = &core;
+    RecordingPasses passes;
+    graphics->SetFramePasses(&passes);
+    world.players = {{0, 7}, {1, 3}};
+    world.localPlayerId = 1;
+    struct Row {
+        CoreState state;
+        float gameTime;
+        std::vector<std::string> texts;
+        bool red;
+    };
+    const Row rows[] = {{CORE_MAIN_MENU, 10.0f, {}, false},
+                        {CORE_GAME, 10.0f, {"02:50", "3", "7"}, false},
+                        {CORE_GAME, 150.5f, {"00:30", "3", "7"}, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.gameTime);
+        core.m_state = row.state;
+        world.gameTime = row.gameTime;
+        graphics->Update(1.0f / 60.0f);
+        std::vector<std::string> texts;
+        for (const HudText& t : passes.lastTexts)
+            texts.push_back(t.text);
+        EXPECT_EQ(texts, row.texts);
+        if (row.texts.empty())
+            continue;
+        const std::vector<HudText>& hud = passes.lastTexts;
+        EXPECT_EQ(hud[0].position, glm::vec2(GLTestContext::Width() * 0.5f, 30.0f));
+        EXPECT_EQ(hud[0].colour, row.red ? glm::vec3(1, 0, 0) : glm::vec3(1.0f));
+        EXPECT_TRUE(hud[0].centred);
+        EXPECT_EQ(hud[1].position, glm::vec2(270.0f, float(GLTestContext::Height() - 210)));
+        EXPECT_EQ(hud[2].position, glm::vec2(float(GLTestContext::Width() - 120), 50.0f));
+    }
+    g_core = nullptr;
 }
 
 TEST_F(GLGraphicsTest, LitCubeShowsAtTheCentreOnlyOnALitTileWithALight) {
