@@ -5,6 +5,7 @@
 #include "Base/Assert.h"
 #include "Base/Log.h"
 #include "Game/Game.h"
+#include "Graphics/Graphics.h"
 #include "Main/ISystem.h"
 #include "Main/WindowsSystem.h"
 #include "Network/Network.h"
@@ -27,7 +28,8 @@ private:
 
 void EngineSystemFactory::CreatePersistentSystems(std::vector<ISystem*>& systems) {
     systems.push_back(WindowsSystem::Create());
-    for (const char* name : {"Graphics", "InputSystem", "Audio"})
+    systems.push_back(Graphics::Create(g_windowsSystem->m_gameWindow.m_width, g_windowsSystem->m_gameWindow.m_height));
+    for (const char* name : {"InputSystem", "Audio"})
         systems.push_back(new PlaceholderSystem(name));
     CreateNetwork(systems);
     systems.push_back(new PlaceholderSystem("MenuSystem"));
@@ -43,9 +45,13 @@ void EngineSystemFactory::CreateStateSystems(CoreState state, std::vector<ISyste
     systems.push_back(new PlaceholderSystem("LuaStateManager"));
     GameLogicServices services;
     services.session = &m_session;
-    services.resources = &m_resources;
+    // The graphics system's resource manager makes the design's materials; without it (no
+    // window) the design's files are only checked.
+    services.resources = g_graphics ? static_cast<IDesignResources*>(&g_graphics->m_resources) : &m_resources;
     services.installComponents = &InstallComponentFactories;
     systems.push_back(GameLogic::Create(services));
     systems.push_back(Physics::Create());
+    if (g_graphics)
+        g_physics->SetDebugLines(&g_graphics->m_debugLines);
     systems.push_back(new PlaceholderSystem(state == CORE_LEVEL_EDITOR ? "LevelEditor" : "UserInterface"));
 }
