@@ -4,6 +4,7 @@
 
 #include "Base/Log.h"
 #include "Main/ISystem.h"
+#include "Input/InputSystem.h"
 #include "Main/WindowsSystem.h"
 
 namespace {
@@ -23,7 +24,9 @@ private:
 
 void EngineSystemFactory::CreatePersistentSystems(std::vector<ISystem*>& systems) {
     systems.push_back(WindowsSystem::Create());
-    for (const char* name : {"Graphics", "InputSystem", "Audio", "Network", "MenuSystem"})
+    systems.push_back(new PlaceholderSystem("Graphics"));
+    systems.push_back(InputSystem::Create());
+    for (const char* name : {"Audio", "Network", "MenuSystem"})
         systems.push_back(new PlaceholderSystem(name));
 }
 
