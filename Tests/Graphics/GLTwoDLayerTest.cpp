@@ -1,0 +1,265 @@
+// Text and 2D pictures on a real driver: glyphs of the font atlas land in their quads in
+// window pixels, a full frame of text draws without error, and the picture layers stack
+// in their order over each other.
+#include "ArtPipeline/ImageData.h"
+#include "Graphics/FontRenderer.h"
+#include "Graphics/PrimitiveShapes.h"
+#include "Graphics/ShaderPrograms.h"
+#include "Graphics/UIImage.h"
+#include "Graphics/UIImageRenderer.h"
+#include "Support/GLTestContext.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Pixel = std::array<unsigned char, 4>;
+
+// The pixel at window coordinates (origin top-left, y down).
+Pixel ReadWindowPixel(int x, int y) {
+    Pixel rgba = {};
+    glReadPixels(x, GLTestContext::Height() - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
+
+const ShaderProgramDef& ProgramNamed(const std::string& name) {
+    for (const ShaderProgramDef& def : BuiltInShaderPrograms())
+        if (def.name == name)
+            return def;
+    ADD_FAILURE() << "no program " << name;
+    return BuiltInShaderPrograms().front();
+}
+
+// A mipmapped, repeating texture from decoded pixels, as the atlas and pictures are made.
+GLuint UploadTexture(const ImageData& image) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const GLenum format = image.layout == PIXELS_RGBA ? GL_RGBA : image.layout == PIXELS_BGRA ? GL_BGRA
+                        : image.layout == PIXELS_BGR  ? GL_BGR : GL_RGB;
+    glTexImage2D(GL_TEXTURE_2D, 0, image.bytesPerPixel == 4 ? GL_RGBA : GL_RGB, image.width, image.height, 0,
+                 format, GL_UNSIGNED_BYTE, image.pixels.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return name;
+}
+
+GLuint SolidTexture(unsigned char r, unsigned char g, unsigned char b) {
+    ImageData image;
+    image.width = 2;
+    image.height = 2;
+    image.bytesPerPixel = 4;
+    image.layout = PIXELS_RGBA;
+    for (int i = 0; i < 4; ++i)
+        image.pixels.insert(image.pixels.end(), {r, g, b, 255});
+    return UploadTexture(image);
+}
+
+class GLTwoDLayerTest : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_ortho = glm::ortho(0.0f, static_cast<float>(GLTestContext::Width()),
+                             static_cast<float>(GLTestContext::Height()), 0.0f, -1.0f, 1.0f);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // The frame's state when the 2D layer is drawn: blending on, back faces culled.
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_CULL_FACE);
+        glEnable(GL_DEPTH_TEST);
+    }
+    void TearDown() override {
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_DEPTH_TEST);
+        glUseProgram(0);
+    }
+    static std::string ShaderRoot() { return std::string(QUILL_DATA_ROOT) + "/" + ShaderRootFolder(); }
+
+    glm::mat4 m_ortho{1.0f};
+};
+
+// Counts the lit pixels (any channel above 64) of a window rectangle.
+int LitPixels(int x0, int y0, int x1, int y1) {
+    int lit = 0;
+    std::vector<unsigned char> rows(static_cast<size_t>((x1 - x0) * (y1 - y0) * 4));
+    glReadPixels(x0, GLTestContext::Height() - y1, x1 - x0, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    for (size_t i = 0; i < rows.size(); i += 4)
+        if (rows[i] > 64 || rows[i + 1] > 64 || rows[i + 2] > 64)
+            ++lit;
+    return lit;
+}
+
+TEST_F(GLTwoDLayerTest, TextLandsInsideItsGlyphQuads) {
+    std::optional<ImageData> atlasImage = LoadImageData(std::string(QUILL_DATA_ROOT) + "/" + FONT_ATLAS_FILE);
+    ASSERT_TRUE(atlasImage.has_value());
+    const GLuint atlas = UploadTexture(*atlasImage);
+    GLSLShader shader;
+    LoadShaderProgram(shader, ProgramNamed("FontShader"), ShaderRoot());
+    FontRenderer font;
+    font.Init(&m_ortho, atlas);
+    font.m_shader = &shader;
+
+    // "HH" at (20, 30): quads 20..55 and 56..91 wide, 30..115 high.
+    font.AddText("HH", TEXT_ALIGN_TOP_LEFT, 20.0f, 30.0f, 1.0f, glm::vec3(1.0f, 1.0f, 0.0f));
+    font.Begin();
+    font.Flush();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_TRUE(font.Vertices().empty());
+
+    EXPECT_GT(LitPixels(20, 30, 56, 115), 100) << "the first H is drawn in its cell";
+    EXPECT_GT(LitPixels(56, 30, 92, 115), 100) << "the second H follows one pixel later";
+    EXPECT_EQ(LitPixels(0, 0, 20, 200), 0) << "nothing left of the text";
+    EXPECT_EQ(LitPixels(0, 120, 200, 200), 0) << "nothing below the line";
+    EXPECT_EQ(LitPixels(100, 0, 200, 120), 0) << "nothing right of the text";
+    int blue = 0;
+    for (int y = 30; y < 115; ++y)
+        for (int x = 20; x < 92; ++x)
+            blue = std::max(blue, static_cast<int>(ReadWindowPixel(x, y)[2]));
+    EXPECT_LT(blue, 40) << "the colour is the vertex colour (yellow)";
+
+    shader.DeleteProgram();
+    glDeleteTextures(1, &atlas);
+}
+
+TEST_F(GLTwoDLayerTest, AFullFrameOfTextDrawsAndLaterTextWaitsForTheNextFlush) {
+    GLSLShader shader;
+    LoadShaderProgram(shader, ProgramNamed("FontShader"), ShaderRoot());
+    const GLuint white = SolidTexture(255, 255, 255);
+    FontRenderer font;
+    font.Init(&m_ortho, white);
+    font.m_shader = &shader;
+    const std::string line(200, 'W');
+    font.AddText(line.c_str(), TEXT_ALIGN_TOP_LEFT, 0.0f, 0.0f, 0.1f, glm::vec3(1.0f));
+    font.Begin();
+    font.Flush();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    glClear(GL_COLOR_BUFFER_BIT);
+    font.Begin();
+    font.Flush();  // nothing queued: nothing drawn
+    font.AddText("I", TEXT_ALIGN_TOP_LEFT, 50.0f, 50.0f, 1.0f, glm::vec3(1.0f));
+    EXPECT_EQ(LitPixels(40, 40, 100, 150), 0);
+    font.Begin();
+    font.Flush();
+    EXPECT_GT(LitPixels(50, 50, 61, 135), 0) << "queued after a flush, drawn by the next";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    shader.DeleteProgram();
+    glDeleteTextures(1, &white);
+}
+
+// Pictures by name: fake texture pointers standing for GL textures.
+class TestTextures : public IUITextureSource {
+public:
+    Texture* GetTexture(const std::string& name) override {
+        auto it = m_byName.find(name);
+        return it != m_byName.end() ? Key(it->second) : nullptr;
+    }
+    Texture* GetMinimapTexture() override { return nullptr; }
+    unsigned int GetTextureName(const Texture* texture) override {
+        return static_cast<unsigned int>(reinterpret_cast<uintptr_t>(texture) / 16);
+    }
+    static Texture* Key(GLuint name) { return reinterpret_cast<Texture*>(static_cast<uintptr_t>(name) * 16); }
+    std::map<std::string, GLuint> m_byName;
+};
+
+TEST_F(GLTwoDLayerTest, UpperLayerCoversTheLowerWhateverTheOrder) {
+    GLSLShader shader;
+    LoadShaderProgram(shader, ProgramNamed("UIShader"), ShaderRoot());
+    UIQuad quad;
+    quad.Init();
+    TestTextures textures;
+    textures.m_byName = {{"red.png", SolidTexture(255, 0, 0)}, {"blue.png", SolidTexture(0, 0, 255)}};
+    UIImageRenderer renderer;
+    renderer.Init(&textures, &shader, &quad, &m_ortho);
+
+    UIImage blue(1, 0, "blue.png");
+    UIImage red(1, 0, "red.png");
+    UIImage plain(1, 0, "red.png");
+    blue.m_position = glm::vec2(150.0f, 150.0f);
+    red.m_position = glm::vec2(180.0f, 150.0f);
+    blue.Show(true);   // upper layer, registered first
+    red.Show(false);
+    plain.Show(false); // the default: 100x100 at (50, 50)
+    renderer.Draw();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST)) << "depth testing is restored";
+
+    const Pixel overlap = ReadWindowPixel(165, 150);
+    EXPECT_EQ(overlap[2], 255);
+    EXPECT_EQ(overlap[0], 0);
+    EXPECT_EQ(ReadWindowPixel(220, 150)[0], 255) << "red where blue does not reach";
+    EXPECT_EQ(ReadWindowPixel(0, 0)[0], 255);
+    EXPECT_EQ(ReadWindowPixel(99, 99)[0], 255);
+    EXPECT_EQ(ReadWindowPixel(101, 50)[0], 0) << "the default picture ends at x = 100";
+
+    // Hiding the upper picture leaves the lower layer as it was.
+    blue.Hide();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    renderer.Draw();
+    EXPECT_EQ(ReadWindowPixel(165, 150)[0], 255);
+    EXPECT_EQ(ReadWindowPixel(165, 150)[2], 0);
+
+    // A picture whose name resolves to nothing is skipped, not drawn with a stale texture.
+    UIImage missing(1, 0, "none.png");
+    missing.m_position = glm::vec2(60.0f, 220.0f);
+    missing.Show(false);
+    renderer.Draw();
+    EXPECT_EQ(ReadWindowPixel(60, 230)[0], 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    red.Hide();
+    plain.Hide();
+    missing.Hide();
+    for (auto& [name, texture] : textures.m_byName)
+        glDeleteTextures(1, &texture);
+    shader.DeleteProgram();
+}
+
+TEST_F(GLTwoDLayerTest, SpriteSheetFrameSelectsItsCell) {
+    GLSLShader shader;
+    LoadShaderProgram(shader, ProgramNamed("UIShader"), ShaderRoot());
+    UIQuad quad;
+    quad.Init();
+    // Two frames side by side: red on the left, green on the right.
+    ImageData sheet;
+    sheet.width = 2;
+    sheet.height = 1;
+    sheet.bytesPerPixel = 4;
+    sheet.layout = PIXELS_RGBA;
+    sheet.pixels = {255, 0, 0, 255, 0, 255, 0, 255};
+    const GLuint sheetTexture = UploadTexture(sheet);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    TestTextures textures;
+    textures.m_byName = {{"sheet.png", sheetTexture}};
+    UIImageRenderer renderer;
+    renderer.Init(&textures, &shader, &quad, &m_ortho);
+    UIImage second(2, 1, "sheet.png");
+    second.Show(false);
+    renderer.Draw();
+    const Pixel centre = ReadWindowPixel(50, 50);
+    EXPECT_EQ(centre[1], 255);
+    EXPECT_EQ(centre[0], 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    second.Hide();
+    glDeleteTextures(1, &sheetTexture);
+    shader.DeleteProgram();
+}
+
+} // namespace
