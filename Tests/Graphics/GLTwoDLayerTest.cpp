@@ -3,6 +3,7 @@
 // in their order over each other.
 #include "ArtPipeline/ImageData.h"
 #include "Graphics/FontRenderer.h"
+#include "Graphics/HudText.h"
 #include "Graphics/PrimitiveShapes.h"
 #include "Graphics/ShaderPrograms.h"
 #include "Graphics/UIImage.h"
@@ -12,9 +13,12 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <array>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -161,6 +165,61 @@ TEST_F(GLTwoDLayerTest, AFullFrameOfTextDrawsAndLaterTextWaitsForTheNextFlush) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     shader.DeleteProgram();
     glDeleteTextures(1, &white);
+}
+
+// Writes the window's pixels to a PNG file, top row first.
+bool SaveFramePng(const std::string& path) {
+    const int w = GLTestContext::Width();
+    const int h = GLTestContext::Height();
+    std::vector<unsigned char> pixels(static_cast<size_t>(w * h * 4));
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+    if (surface == nullptr)
+        return false;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(static_cast<unsigned char*>(surface->pixels) + y * surface->pitch,
+                    pixels.data() + static_cast<size_t>((h - 1 - y) * w * 4), static_cast<size_t>(w * 4));
+    const bool saved = IMG_SavePNG(surface, path.c_str()) == 0;
+    SDL_FreeSurface(surface);
+    return saved;
+}
+
+TEST_F(GLTwoDLayerTest, HudClockAndFrameRateAreDrawnWhereTheyBelong) {
+    std::optional<ImageData> atlasImage = LoadImageData(std::string(QUILL_DATA_ROOT) + "/" + FONT_ATLAS_FILE);
+    ASSERT_TRUE(atlasImage.has_value());
+    const GLuint atlas = UploadTexture(*atlasImage);
+    GLSLShader shader;
+    LoadShaderProgram(shader, ProgramNamed("FontShader"), ShaderRoot());
+    FontRenderer font;
+    font.Init(&m_ortho, atlas);
+    font.m_shader = &shader;
+
+    HudTextState state;
+    state.showFps = true;
+    state.fps = 60.0f;
+    state.inGame = true;
+    state.gameTime = 100.0f;  // "01:20"
+    state.width = GLTestContext::Width();
+    state.height = GLTestContext::Height();
+    QueueHudText(font, state);
+    font.Begin();
+    font.Flush();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_TRUE(SaveFramePng("HudTextFrame.png")) << IMG_GetError();
+
+    // The frame rate: top-left from (5, 0), half size (42 pixels high).
+    EXPECT_GT(LitPixels(5, 0, 120, 43), 50);
+    EXPECT_EQ(LitPixels(0, 0, 5, 43), 0);
+    // The clock: centred on the window's middle, its top edge 30 + 85 x 0.56 / 2 pixels down,
+    // 47.6 pixels high; between the two lines nothing.
+    const int mid = GLTestContext::Width() / 2;
+    EXPECT_GT(LitPixels(mid - 40, 54, mid + 40, 101), 100);
+    EXPECT_EQ(LitPixels(0, 44, 256, 53), 0);
+    EXPECT_EQ(LitPixels(0, 103, 256, 256), 0);
+    EXPECT_EQ(LitPixels(0, 54, mid - 42, 101), 0);
+
+    shader.DeleteProgram();
+    glDeleteTextures(1, &atlas);
 }
 
 // Pictures by name: fake texture pointers standing for GL textures.
