@@ -109,15 +109,30 @@ int LitPixels(int x0, int y0, int x1, int y1) {
     return lit;
 }
 
+// The font renderer on the real atlas and the font program.
+struct AtlasFont {
+    explicit AtlasFont(const glm::mat4& ortho) {
+        std::optional<ImageData> image = LoadImageData(std::string(QUILL_DATA_ROOT) + "/" + FONT_ATLAS_FILE);
+        if (image)
+            m_atlas = UploadTexture(*image);
+        LoadShaderProgram(m_shader, ProgramNamed("FontShader"),
+                          std::string(QUILL_DATA_ROOT) + "/" + ShaderRootFolder());
+        m_font.Init(&ortho, m_atlas);
+        m_font.m_shader = &m_shader;
+    }
+    ~AtlasFont() {
+        m_shader.DeleteProgram();
+        glDeleteTextures(1, &m_atlas);
+    }
+    GLuint m_atlas = 0;
+    GLSLShader m_shader;
+    FontRenderer m_font;
+};
+
 TEST_F(GLTwoDLayerTest, TextLandsInsideItsGlyphQuads) {
-    std::optional<ImageData> atlasImage = LoadImageData(std::string(QUILL_DATA_ROOT) + "/" + FONT_ATLAS_FILE);
-    ASSERT_TRUE(atlasImage.has_value());
-    const GLuint atlas = UploadTexture(*atlasImage);
-    GLSLShader shader;
-    LoadShaderProgram(shader, ProgramNamed("FontShader"), ShaderRoot());
-    FontRenderer font;
-    font.Init(&m_ortho, atlas);
-    font.m_shader = &shader;
+    AtlasFont text(m_ortho);
+    ASSERT_NE(text.m_atlas, 0u);
+    FontRenderer& font = text.m_font;
 
     // "HH" at (20, 30): quads 20..55 and 56..91 wide, 30..115 high.
     font.AddText("HH", TEXT_ALIGN_TOP_LEFT, 20.0f, 30.0f, 1.0f, glm::vec3(1.0f, 1.0f, 0.0f));
@@ -137,8 +152,6 @@ TEST_F(GLTwoDLayerTest, TextLandsInsideItsGlyphQuads) {
             blue = std::max(blue, static_cast<int>(ReadWindowPixel(x, y)[2]));
     EXPECT_LT(blue, 40) << "the colour is the vertex colour (yellow)";
 
-    shader.DeleteProgram();
-    glDeleteTextures(1, &atlas);
 }
 
 TEST_F(GLTwoDLayerTest, AFullFrameOfTextDrawsAndLaterTextWaitsForTheNextFlush) {
@@ -185,14 +198,9 @@ bool SaveFramePng(const std::string& path) {
 }
 
 TEST_F(GLTwoDLayerTest, HudClockAndFrameRateAreDrawnWhereTheyBelong) {
-    std::optional<ImageData> atlasImage = LoadImageData(std::string(QUILL_DATA_ROOT) + "/" + FONT_ATLAS_FILE);
-    ASSERT_TRUE(atlasImage.has_value());
-    const GLuint atlas = UploadTexture(*atlasImage);
-    GLSLShader shader;
-    LoadShaderProgram(shader, ProgramNamed("FontShader"), ShaderRoot());
-    FontRenderer font;
-    font.Init(&m_ortho, atlas);
-    font.m_shader = &shader;
+    AtlasFont text(m_ortho);
+    ASSERT_NE(text.m_atlas, 0u);
+    FontRenderer& font = text.m_font;
 
     HudTextState state;
     state.showFps = true;
@@ -218,8 +226,6 @@ TEST_F(GLTwoDLayerTest, HudClockAndFrameRateAreDrawnWhereTheyBelong) {
     EXPECT_EQ(LitPixels(0, 103, 256, 256), 0);
     EXPECT_EQ(LitPixels(0, 54, mid - 42, 101), 0);
 
-    shader.DeleteProgram();
-    glDeleteTextures(1, &atlas);
 }
 
 // Pictures by name: fake texture pointers standing for GL textures.
