@@ -2,10 +2,12 @@
 // place in that order, so start-up and shutdown already run in the real order.
 #include "Main/EngineSystemFactory.h"
 
+#include "Base/Assert.h"
 #include "Base/Log.h"
-#include "Main/ISystem.h"
 #include "Input/InputSystem.h"
+#include "Main/ISystem.h"
 #include "Main/WindowsSystem.h"
+#include "Network/Network.h"
 
 namespace {
 
@@ -26,8 +28,10 @@ void EngineSystemFactory::CreatePersistentSystems(std::vector<ISystem*>& systems
     systems.push_back(WindowsSystem::Create());
     systems.push_back(new PlaceholderSystem("Graphics"));
     systems.push_back(InputSystem::Create());
-    for (const char* name : {"Audio", "Network", "MenuSystem"})
-        systems.push_back(new PlaceholderSystem(name));
+    systems.push_back(new PlaceholderSystem("Audio"));
+    QASSERT(g_core);
+    systems.push_back(Network::Create(*g_core));
+    systems.push_back(new PlaceholderSystem("MenuSystem"));
 }
 
 void EngineSystemFactory::CreateStateSystems(CoreState state, std::vector<ISystem*>& systems) {
