@@ -1,25 +1,34 @@
-// The engine side of the input services. Until the network system, the world and the
-// cameras are part of the client, game messages are applied at once like in a local game,
-// there is no hero to steer and the follow camera's fixed right vector gives the directions.
+// The engine side of the input services. Until the world and the cameras are part of the
+// client there is no hero to steer and the follow camera's fixed right vector gives the
+// directions.
 #include "Input/EngineInputServices.h"
 
 #include "Main/Core.h"
 #include "Main/Messages.h"
 #include "Main/WindowsSystem.h"
+#include "Network/Network.h"
 
 void EngineInputServices::Broadcast(IMessage& msg) {
     if (g_core != nullptr)
         g_core->SendMessage(&msg);
 }
 
-void EngineInputServices::SendGameMessage(IMessage& msg) { Broadcast(msg); }
-
-void EngineInputServices::RequestRestart() {
-    RestartMsg msg;
-    Broadcast(msg);
+void EngineInputServices::SendGameMessage(IMessage& msg) {
+    if (g_network != nullptr)
+        g_network->SendGameMessage(&msg);
 }
 
-bool EngineInputServices::CheatsAllowed() { return g_core != nullptr && g_core->HasOption("cheat"); }
+void EngineInputServices::RequestRestart() {
+    if (g_network != nullptr)
+        g_network->RequestRestart();
+}
+
+bool EngineInputServices::CheatsAllowed() {
+    if (g_network == nullptr || g_core == nullptr)
+        return false;
+    const NW_STATE state = g_network->m_nwState;
+    return (state == NWS_LOCAL_GAME || state == NWS_REPLAY_GAME) && g_core->HasOption("cheat");
+}
 
 bool EngineInputServices::FindHero(HeroInfo& hero) {
     (void)hero;
