@@ -8,6 +8,7 @@
 #include <glm/vec3.hpp>
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 class GLSLShader;
@@ -36,10 +37,9 @@ public:
 
     // Fills the glyph records only, for layout without GL.
     void InitLayout() { m_atlas.InitTable(); }
-    // Glyph records and the GPU buffer; ortho is Graphics' orthographic projection, which must
-    // outlive the renderer; atlasTexture is the GL texture of FONT_ATLAS_FILE (not owned).
-    // Needs a GL context.
-    void Init(const glm::mat4* ortho, unsigned int atlasTexture);
+    // Glyph records, the atlas texture from atlasPath and the GPU buffer; ortho is Graphics'
+    // orthographic projection, which must outlive the renderer. Needs a GL context.
+    void Init(const glm::mat4* ortho, const std::string& atlasPath = FONT_ATLAS_FILE);
     // Queues a text for this frame. Characters without a glyph (outside 32..126) are skipped;
     // characters that no longer fit the frame's buffer are cut. Draws nothing.
     void AddText(const char* text, int alignment, float x, float y, float scale, const glm::vec3& colour);

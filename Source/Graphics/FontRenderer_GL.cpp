@@ -4,6 +4,7 @@
 
 #include "Base/Assert.h"
 #include "Graphics/GLSLShader.h"
+#include "Graphics/Texture.h"
 
 #include <GL/glew.h>
 #include <glm/gtc/type_ptr.hpp>
@@ -17,10 +18,9 @@ FontRenderer::~FontRenderer() {
         glDeleteVertexArrays(1, &m_vertexArray);
 }
 
-void FontRenderer::Init(const glm::mat4* ortho, unsigned int atlasTexture) {
+void FontRenderer::Init(const glm::mat4* ortho, const std::string& atlasPath) {
     QASSERT(ortho != nullptr);
-    m_atlas.InitTable();
-    m_atlas.m_textureName = atlasTexture;
+    m_atlas.Init(atlasPath);
     m_ortho = ortho;
     glGenVertexArrays(1, &m_vertexArray);
     glBindVertexArray(m_vertexArray);
@@ -49,7 +49,7 @@ void FontRenderer::Begin() {
     glUniformMatrix4fv(m_shader->GetUniform(UNIFORM_PROJ_MATRIX), 1, GL_FALSE, glm::value_ptr(*m_ortho));
     glUniform1i(m_shader->GetUniform(UNIFORM_TEX), 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, m_atlas.m_textureName);
+    m_atlas.m_texture->Bind();
 }
 
 void FontRenderer::Flush() {

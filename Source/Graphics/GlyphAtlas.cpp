@@ -1,6 +1,16 @@
 // Glyph records from the rectangle table: each cell's corner and width in texture units.
 #include "Graphics/GlyphAtlas.h"
 
+#include "Graphics/Texture.h"
+
+GlyphAtlas::~GlyphAtlas() { delete m_texture; }
+
+void GlyphAtlas::Init(const std::string& path) {
+    InitTable();
+    delete m_texture;
+    m_texture = new Texture(path);
+}
+
 void GlyphAtlas::InitTable() {
     for (int code = GLYPH_FIRST_CODE; code <= GLYPH_LAST_CODE; ++code) {
         GlyphRecord& g = m_glyphs[code - GLYPH_FIRST_CODE];

@@ -5,6 +5,8 @@
 #include "Base/Log.h"
 #include "Graphics/GLSLShader.h"
 #include "Graphics/RenderableObject.h"
+#include "Graphics/ResourceManager.h"
+#include "Graphics/Texture.h"
 #include "Graphics/UIImage.h"
 
 #include <GL/glew.h>
@@ -27,6 +29,16 @@ UIImageRenderer::~UIImageRenderer() {
 }
 
 UIImageRenderer* UIImageRenderer::Active() { return s_activeRenderer; }
+
+Texture* ResourceTextureSource::GetTexture(const std::string& name) {
+    return m_resources != nullptr ? m_resources->GetTexture(name) : nullptr;
+}
+
+void UIImageRenderer::Init(ResourceManager* resources, const glm::mat4* ortho) {
+    QASSERT(resources != nullptr);
+    m_resourceTextures.m_resources = resources;
+    Init(&m_resourceTextures, resources->GetShader("UIShader"), resources->GetModel("UIQuad"), ortho);
+}
 
 void UIImageRenderer::Init(IUITextureSource* source, GLSLShader* shader, RenderableObject* quad,
                            const glm::mat4* ortho) {
@@ -80,7 +92,7 @@ void UIImageRenderer::Draw() {
             if (image->m_texture == nullptr)
                 continue;
             glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, m_textures->GetTextureName(image->m_texture));
+            image->m_texture->Bind();
             glUniformMatrix4fv(m_shader->GetUniform(UNIFORM_MODEL_MATRIX), 1, GL_FALSE,
                                glm::value_ptr(image->m_modelMatrix));
             glUniform2i(m_shader->GetUniform(UNIFORM_ANIMATION), image->m_frameX, image->m_frameY);

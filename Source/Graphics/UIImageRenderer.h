@@ -9,6 +9,7 @@
 
 class GLSLShader;
 class RenderableObject;
+class ResourceManager;
 class Texture;
 class UIImage;
 
@@ -20,8 +21,16 @@ public:
     virtual Texture* GetTexture(const std::string& name) = 0;
     // The HUD's live minimap, or null while there is no HUD.
     virtual Texture* GetMinimapTexture() = 0;
-    // The GL texture name to bind for a texture; 0 for null.
-    virtual unsigned int GetTextureName(const Texture* texture) = 0;
+};
+
+// The resource manager's textures and the minimap the HUD hands over.
+class ResourceTextureSource : public IUITextureSource {
+public:
+    Texture* GetTexture(const std::string& name) override;
+    Texture* GetMinimapTexture() override { return m_minimap; }
+
+    ResourceManager* m_resources = nullptr;  // not owned
+    Texture* m_minimap = nullptr;            // the HUD's, null while there is none; not owned
 };
 
 class UIImageRenderer {
@@ -37,9 +46,13 @@ public:
 
     // Textures come from source, which must outlive the renderer. Needs no GL.
     void SetTextureSource(IUITextureSource* source) { m_textures = source; }
-    // GL side: the "UIShader" program, the "UIQuad" model (null is fatal: "Model Doesn't
-    // Exist!") and Graphics' orthographic projection. None is owned.
+    // The "UIShader" program, the "UIQuad" model and the textures from the resource manager,
+    // with Graphics' orthographic projection. None is owned.
+    void Init(ResourceManager* resources, const glm::mat4* ortho);
+    // The same from explicit parts; a null quad is fatal ("Model Doesn't Exist!").
     void Init(IUITextureSource* source, GLSLShader* shader, RenderableObject* quad, const glm::mat4* ortho);
+    // The HUD's minimap texture for the name "Minimap", null when the HUD goes. Not owned.
+    void SetMinimapTexture(Texture* minimap) { m_resourceTextures.m_minimap = minimap; }
 
     // add: appends to layer 1 (upperLayer) or 0; otherwise removes it from that layer.
     void RegisterImage(bool add, UIImage* image, bool upperLayer);
@@ -58,4 +71,5 @@ private:
     const glm::mat4* m_ortho = nullptr;
     IUITextureSource* m_textures = nullptr;
     RenderableObject* m_quad = nullptr;
+    ResourceTextureSource m_resourceTextures;
 };

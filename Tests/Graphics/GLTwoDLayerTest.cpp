@@ -5,7 +5,9 @@
 #include "Graphics/FontRenderer.h"
 #include "Graphics/HudText.h"
 #include "Graphics/PrimitiveShapes.h"
+#include "Graphics/ResourceManager.h"
 #include "Graphics/ShaderPrograms.h"
+#include "Graphics/Texture.h"
 #include "Graphics/UIImage.h"
 #include "Graphics/UIImageRenderer.h"
 #include "Support/GLTestContext.h"
@@ -20,6 +22,7 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,25 +45,8 @@ const ShaderProgramDef& ProgramNamed(const std::string& name) {
     return BuiltInShaderPrograms().front();
 }
 
-// A mipmapped, repeating texture from decoded pixels, as the atlas and pictures are made.
-GLuint UploadTexture(const ImageData& image) {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const GLenum format = image.layout == PIXELS_RGBA ? GL_RGBA : image.layout == PIXELS_BGRA ? GL_BGRA
-                        : image.layout == PIXELS_BGR  ? GL_BGR : GL_RGB;
-    glTexImage2D(GL_TEXTURE_2D, 0, image.bytesPerPixel == 4 ? GL_RGBA : GL_RGB, image.width, image.height, 0,
-                 format, GL_UNSIGNED_BYTE, image.pixels.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    return name;
-}
-
-GLuint SolidTexture(unsigned char r, unsigned char g, unsigned char b) {
+// A 2x2 texture of one colour.
+std::unique_ptr<Texture> SolidTexture(unsigned char r, unsigned char g, unsigned char b) {
     ImageData image;
     image.width = 2;
     image.height = 2;
@@ -68,7 +54,7 @@ GLuint SolidTexture(unsigned char r, unsigned char g, unsigned char b) {
     image.layout = PIXELS_RGBA;
     for (int i = 0; i < 4; ++i)
         image.pixels.insert(image.pixels.end(), {r, g, b, 255});
-    return UploadTexture(image);
+    return std::make_unique<Texture>(image);
 }
 
 class GLTwoDLayerTest : public GLTest {
@@ -112,26 +98,19 @@ int LitPixels(int x0, int y0, int x1, int y1) {
 // The font renderer on the real atlas and the font program.
 struct AtlasFont {
     explicit AtlasFont(const glm::mat4& ortho) {
-        std::optional<ImageData> image = LoadImageData(std::string(QUILL_DATA_ROOT) + "/" + FONT_ATLAS_FILE);
-        if (image)
-            m_atlas = UploadTexture(*image);
         LoadShaderProgram(m_shader, ProgramNamed("FontShader"),
                           std::string(QUILL_DATA_ROOT) + "/" + ShaderRootFolder());
-        m_font.Init(&ortho, m_atlas);
+        m_font.Init(&ortho, std::string(QUILL_DATA_ROOT) + "/" + FONT_ATLAS_FILE);
         m_font.m_shader = &m_shader;
     }
-    ~AtlasFont() {
-        m_shader.DeleteProgram();
-        glDeleteTextures(1, &m_atlas);
-    }
-    GLuint m_atlas = 0;
+    ~AtlasFont() { m_shader.DeleteProgram(); }
     GLSLShader m_shader;
     FontRenderer m_font;
 };
 
 TEST_F(GLTwoDLayerTest, TextLandsInsideItsGlyphQuads) {
     AtlasFont text(m_ortho);
-    ASSERT_NE(text.m_atlas, 0u);
+    ASSERT_NE(text.m_font.Atlas().m_texture, nullptr);
     FontRenderer& font = text.m_font;
 
     // "HH" at (20, 30): quads 20..55 and 56..91 wide, 30..115 high.
@@ -155,12 +134,8 @@ TEST_F(GLTwoDLayerTest, TextLandsInsideItsGlyphQuads) {
 }
 
 TEST_F(GLTwoDLayerTest, AFullFrameOfTextDrawsAndLaterTextWaitsForTheNextFlush) {
-    GLSLShader shader;
-    LoadShaderProgram(shader, ProgramNamed("FontShader"), ShaderRoot());
-    const GLuint white = SolidTexture(255, 255, 255);
-    FontRenderer font;
-    font.Init(&m_ortho, white);
-    font.m_shader = &shader;
+    AtlasFont text(m_ortho);
+    FontRenderer& font = text.m_font;
     const std::string line(200, 'W');
     font.AddText(line.c_str(), TEXT_ALIGN_TOP_LEFT, 0.0f, 0.0f, 0.1f, glm::vec3(1.0f));
     font.Begin();
@@ -176,8 +151,6 @@ TEST_F(GLTwoDLayerTest, AFullFrameOfTextDrawsAndLaterTextWaitsForTheNextFlush) {
     font.Flush();
     EXPECT_GT(LitPixels(50, 50, 61, 135), 0) << "queued after a flush, drawn by the next";
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    shader.DeleteProgram();
-    glDeleteTextures(1, &white);
 }
 
 // Writes the window's pixels to a PNG file, top row first.
@@ -199,7 +172,7 @@ bool SaveFramePng(const std::string& path) {
 
 TEST_F(GLTwoDLayerTest, HudClockAndFrameRateAreDrawnWhereTheyBelong) {
     AtlasFont text(m_ortho);
-    ASSERT_NE(text.m_atlas, 0u);
+    ASSERT_NE(text.m_font.Atlas().m_texture, nullptr);
     FontRenderer& font = text.m_font;
 
     HudTextState state;
@@ -228,19 +201,15 @@ TEST_F(GLTwoDLayerTest, HudClockAndFrameRateAreDrawnWhereTheyBelong) {
 
 }
 
-// Pictures by name: fake texture pointers standing for GL textures.
+// Pictures by name, owned by the source.
 class TestTextures : public IUITextureSource {
 public:
     Texture* GetTexture(const std::string& name) override {
         auto it = m_byName.find(name);
-        return it != m_byName.end() ? Key(it->second) : nullptr;
+        return it != m_byName.end() ? it->second.get() : nullptr;
     }
     Texture* GetMinimapTexture() override { return nullptr; }
-    unsigned int GetTextureName(const Texture* texture) override {
-        return static_cast<unsigned int>(reinterpret_cast<uintptr_t>(texture) / 16);
-    }
-    static Texture* Key(GLuint name) { return reinterpret_cast<Texture*>(static_cast<uintptr_t>(name) * 16); }
-    std::map<std::string, GLuint> m_byName;
+    std::map<std::string, std::unique_ptr<Texture>> m_byName;
 };
 
 TEST_F(GLTwoDLayerTest, UpperLayerCoversTheLowerWhateverTheOrder) {
@@ -249,7 +218,8 @@ TEST_F(GLTwoDLayerTest, UpperLayerCoversTheLowerWhateverTheOrder) {
     UIQuad quad;
     quad.Init();
     TestTextures textures;
-    textures.m_byName = {{"red.png", SolidTexture(255, 0, 0)}, {"blue.png", SolidTexture(0, 0, 255)}};
+    textures.m_byName["red.png"] = SolidTexture(255, 0, 0);
+    textures.m_byName["blue.png"] = SolidTexture(0, 0, 255);
     UIImageRenderer renderer;
     renderer.Init(&textures, &shader, &quad, &m_ortho);
 
@@ -291,8 +261,6 @@ TEST_F(GLTwoDLayerTest, UpperLayerCoversTheLowerWhateverTheOrder) {
     red.Hide();
     plain.Hide();
     missing.Hide();
-    for (auto& [name, texture] : textures.m_byName)
-        glDeleteTextures(1, &texture);
     shader.DeleteProgram();
 }
 
@@ -308,11 +276,10 @@ TEST_F(GLTwoDLayerTest, SpriteSheetFrameSelectsItsCell) {
     sheet.bytesPerPixel = 4;
     sheet.layout = PIXELS_RGBA;
     sheet.pixels = {255, 0, 0, 255, 0, 255, 0, 255};
-    const GLuint sheetTexture = UploadTexture(sheet);
+    TestTextures textures;
+    textures.m_byName["sheet.png"] = std::make_unique<Texture>(sheet);  // stays bound
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    TestTextures textures;
-    textures.m_byName = {{"sheet.png", sheetTexture}};
     UIImageRenderer renderer;
     renderer.Init(&textures, &shader, &quad, &m_ortho);
     UIImage second(2, 1, "sheet.png");
@@ -323,8 +290,39 @@ TEST_F(GLTwoDLayerTest, SpriteSheetFrameSelectsItsCell) {
     EXPECT_EQ(centre[0], 0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     second.Hide();
-    glDeleteTextures(1, &sheetTexture);
     shader.DeleteProgram();
+}
+
+TEST_F(GLTwoDLayerTest, PicturesFromTheResourceManagerAndTheMinimap) {
+    ResourceManager resources(QUILL_DATA_ROOT);
+    resources.LoadShaders();
+    resources.LoadPrimitiveModels();
+    UIImageRenderer renderer;
+    renderer.Init(&resources, &m_ortho);
+    auto green = SolidTexture(0, 255, 0);
+
+    UIImage file(1, 0, "Assets/Textures/White.png");
+    UIImage minimap(1, 0, MINIMAP_TEXTURE_NAME);
+    minimap.m_position = glm::vec2(200.0f, 200.0f);
+    file.Show(false);
+    minimap.Show(true);
+    EXPECT_EQ(file.m_texture, resources.GetTexture("Assets/Textures/White.png"));
+    EXPECT_EQ(minimap.m_texture, nullptr) << "no HUD yet: no minimap";
+    renderer.SetMinimapTexture(green.get());
+    minimap.SetTexture(MINIMAP_TEXTURE_NAME);
+    EXPECT_EQ(minimap.m_texture, green.get());
+
+    renderer.Draw();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const Pixel white = ReadWindowPixel(50, 50);
+    EXPECT_GT(white[0], 200);
+    EXPECT_GT(white[2], 200);
+    const Pixel map = ReadWindowPixel(200, 200);
+    EXPECT_EQ(map[0], 0);
+    EXPECT_EQ(map[1], 255);
+    file.Hide();
+    minimap.Hide();
+    renderer.SetMinimapTexture(nullptr);
 }
 
 } // namespace

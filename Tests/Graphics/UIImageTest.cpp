@@ -20,7 +20,6 @@ public:
         return Fake(static_cast<int>(m_lookups.size()) + 100);
     }
     Texture* GetMinimapTexture() override { return m_minimap; }
-    unsigned int GetTextureName(const Texture*) override { return 0; }
     static Texture* Fake(int n) { return reinterpret_cast<Texture*>(static_cast<uintptr_t>(n) * 16); }
 
     std::vector<std::string> m_lookups;
