@@ -246,6 +246,29 @@ TEST_F(LockstepTest, WithTheReplayOptionANetworkGameIsNotRecordedButHasFourPlaye
     EXPECT_FALSE(std::filesystem::exists(m_folder.File("lastgame.replay")));
 }
 
+TEST_F(LockstepTest, ARecordedNetworkGamePlaysBackAtTheSameSteps) {
+    Join();
+    m_server->Send(Cat({StartFrame(777, 1, 0), MoveFrame(1, kOne, 0)}));
+    ASSERT_TRUE(Wait([this] { return m_server->Count(NWMSG_CLIENT_LOADED) == 1 && m_rig.deliveries.size() == 1; }));
+    m_server->Send(Cat({TickFrame(), TickFrame(), MoveFrame(2, 0, kOne), MoveFrame(3, kOne, kOne), TickFrame(),
+                        TickFrame(), TickFrame(), MoveFrame(4, 0, 0), TickFrame()}));
+    ASSERT_TRUE(Wait([this] { return m_rig.steps == 6; }));
+    const std::vector<Delivery> live = m_rig.deliveries;
+    ASSERT_EQ(live.size(), 4u);
+    const uint32_t seed = g_gameSeed;
+    ExitGameMsg exit;
+    m_rig.Send(exit);
+
+    NetworkRig player;
+    SetGameSeed(seed + 1);
+    player.Start({"-nomenu", "-replay", m_folder.File("lastgame.replay")});
+    for (int i = 0; i < 6; ++i)
+        player.Pass(kFixedStepSeconds);
+    EXPECT_EQ(g_gameSeed, seed);
+    EXPECT_EQ(player.network().m_playerCnt, 4);
+    EXPECT_EQ(player.deliveries, live);
+}
+
 TEST_F(LockstepTest, FramesSplitAtEveryOffsetGiveTheSameSteps) {
     Join();
     StartGame();
