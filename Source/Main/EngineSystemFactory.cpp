@@ -4,6 +4,7 @@
 
 #include "Base/Assert.h"
 #include "Base/Log.h"
+#include "Game/GameLogic.h"
 #include "Input/InputSystem.h"
 #include "Main/ISystem.h"
 #include "Main/WindowsSystem.h"
@@ -29,13 +30,22 @@ void EngineSystemFactory::CreatePersistentSystems(std::vector<ISystem*>& systems
     systems.push_back(new PlaceholderSystem("Graphics"));
     systems.push_back(InputSystem::Create());
     systems.push_back(new PlaceholderSystem("Audio"));
-    QASSERT(g_core);
-    systems.push_back(Network::Create(*g_core));
+    CreateNetwork(systems);
     systems.push_back(new PlaceholderSystem("MenuSystem"));
 }
 
+void EngineSystemFactory::CreateNetwork(std::vector<ISystem*>& systems) {
+    QASSERT(g_core);
+    systems.push_back(Network::Create(*g_core));
+    g_network->SetWorld(&m_session);
+}
+
 void EngineSystemFactory::CreateStateSystems(CoreState state, std::vector<ISystem*>& systems) {
-    for (const char* name : {"LuaStateManager", "GameLogic", "Physics"})
-        systems.push_back(new PlaceholderSystem(name));
+    systems.push_back(new PlaceholderSystem("LuaStateManager"));
+    GameLogicServices services;
+    services.session = &m_session;
+    services.resources = &m_resources;
+    systems.push_back(GameLogic::Create(services));
+    systems.push_back(new PlaceholderSystem("Physics"));
     systems.push_back(new PlaceholderSystem(state == CORE_LEVEL_EDITOR ? "LevelEditor" : "UserInterface"));
 }
