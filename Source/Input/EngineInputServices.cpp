@@ -1,8 +1,11 @@
-// The engine side of the input services. Until the world and the cameras are part of the
-// client there is no hero to steer and the follow camera's fixed right vector gives the
-// directions.
+// The engine side of the input services: the Core, the network system and the world. Until
+// the graphics system is part of the client, picking answers the ground origin and the
+// follow camera's fixed right vector gives the directions.
 #include "Input/EngineInputServices.h"
 
+#include "Game/Entity.h"
+#include "Game/Level.h"
+#include "Game/Player.h"
 #include "Main/Core.h"
 #include "Main/Messages.h"
 #include "Main/WindowsSystem.h"
@@ -31,8 +34,16 @@ bool EngineInputServices::CheatsAllowed() {
 }
 
 bool EngineInputServices::FindHero(HeroInfo& hero) {
-    (void)hero;
-    return false;
+    if (g_localPlayer == nullptr || g_localPlayer->m_hero == nullptr)
+        return false;
+    // Looked up by id: a hero flagged for deletion is no longer in the entity map.
+    const Entity* entity = GetEntity(g_localPlayer->m_hero->GetId());
+    if (entity == nullptr)
+        return false;
+    hero.id = entity->GetId();
+    hero.position = entity->GetPosition();
+    hero.rotation = entity->GetRotation();
+    return true;
 }
 
 glm::vec2 EngineInputServices::PickWorldPoint(const glm::vec2& windowPixel) {
@@ -40,9 +51,15 @@ glm::vec2 EngineInputServices::PickWorldPoint(const glm::vec2& windowPixel) {
     return glm::vec2(0.0f, 0.0f);
 }
 
-int EngineInputServices::TileSize() { return 0; }
+int EngineInputServices::TileSize() { return g_level != nullptr ? g_level->m_tileSize : 0; }
 
-std::vector<uint32_t> EngineInputServices::PlayerHeroIds() { return {}; }
+std::vector<uint32_t> EngineInputServices::PlayerHeroIds() {
+    std::vector<uint32_t> ids;
+    // Every player but the last, the enemy player.
+    for (size_t i = 0; i + 1 < g_players.size(); ++i)
+        ids.push_back(g_players[i]->m_hero != nullptr ? g_players[i]->m_hero->GetId() : 0);
+    return ids;
+}
 
 glm::vec3 EngineInputServices::CameraRight() { return glm::vec3(10.0f, -10.0f, 0.0f); }
 
