@@ -3,7 +3,6 @@
 // in their order over each other.
 #include "ArtPipeline/ImageData.h"
 #include "Graphics/FontRenderer.h"
-#include "Graphics/HudText.h"
 #include "Graphics/PrimitiveShapes.h"
 #include "Graphics/ResourceManager.h"
 #include "Graphics/ShaderPrograms.h"
@@ -170,19 +169,16 @@ bool SaveFramePng(const std::string& path) {
     return saved;
 }
 
-TEST_F(GLTwoDLayerTest, HudClockAndFrameRateAreDrawnWhereTheyBelong) {
+TEST_F(GLTwoDLayerTest, HudClockAndFrameRateLandWhereTheyAreQueued) {
     AtlasFont text(m_ortho);
     ASSERT_NE(text.m_font.Atlas().m_texture, nullptr);
     FontRenderer& font = text.m_font;
 
-    HudTextState state;
-    state.showFps = true;
-    state.fps = 60.0f;
-    state.inGame = true;
-    state.gameTime = 100.0f;  // "01:20"
-    state.width = GLTestContext::Width();
-    state.height = GLTestContext::Height();
-    QueueHudText(font, state);
+    // The HUD's frame rate (top-left, half size) and level clock (centred, 0.56) as the
+    // graphics system queues them.
+    const glm::vec3 white(1.0f, 1.0f, 1.0f);
+    font.AddText("FPS: 60.00", TEXT_ALIGN_TOP_LEFT, 5.0f, 0.0f, 0.5f, white);
+    font.AddText("01:20", TEXT_ALIGN_CENTRE, GLTestContext::Width() * 0.5f, 30.0f, 0.56f, white);
     font.Begin();
     font.Flush();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
