@@ -4,11 +4,10 @@
 #include "Input/InputSystem.h"
 
 #include "FakeInputServices.h"
+#include "InputTestEvents.h"
 #include "Main/EventRouter.h"
 
 #include <gtest/gtest.h>
-
-#include <SDL.h>
 
 #include <vector>
 
@@ -35,20 +34,6 @@ public:
     int m_clicks = 0;
 };
 
-// The window side of the router: nothing to do without a window.
-class NoWindow : public IEventTargets {
-public:
-    void SendQuit() override {}
-    void SendFocus(bool) override {}
-    void SendControllerActive(int) override {}
-    void ShowCursor(bool) override {}
-    bool HasController() override { return false; }
-    bool IsGameController(int) override { return false; }
-    void OpenController(int) override {}
-    bool IsControllerAttached() override { return false; }
-    void ForgetController() override {}
-};
-
 class InputSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -66,33 +51,9 @@ protected:
     FakeInputServices m_services;
     InputSystem m_system{m_services};
     FakeMenu m_menu;
-    NoWindow m_window;
+    NoWindowTargets m_window;
     EventRouter m_router{m_window};
 };
-
-SDL_Event KeyEvent(uint32_t type, int scancode) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
-    return e;
-}
-
-SDL_Event MouseButtonEvent(uint32_t type, int button, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = static_cast<uint8_t>(button);
-    e.button.x = x;
-    e.button.y = y;
-    return e;
-}
-
-SDL_Event AxisEvent(int axis, int value) {
-    SDL_Event e{};
-    e.type = SDL_CONTROLLERAXISMOTION;
-    e.caxis.axis = static_cast<uint8_t>(axis);
-    e.caxis.value = static_cast<int16_t>(value);
-    return e;
-}
 
 TEST_F(InputSystemTest, HandlerFollowsTheGameState) {
     class EditorInput : public IGameInput {
