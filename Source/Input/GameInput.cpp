@@ -382,6 +382,10 @@ void GameInput::StopActions(IMessage* msg) {
         cancel.m_entityId = heroId;
         m_services.Broadcast(cancel);
     }
+    ClearHeldInput();
+}
+
+void GameInput::ClearHeldInput() {
     for (int32_t& axis : m_axes)
         axis = 0;
     m_leftButtonHeld = false;
@@ -394,12 +398,7 @@ void GameInput::ReleaseHeldInput() {
     const bool moving = m_moveKeys != 0 || m_axes[AXIS_LEFTX] != 0 || m_axes[AXIS_LEFTY] != 0;
     const bool attacking = m_attackHeld != 0;
     const bool acting = m_actionHeld;
-    for (int32_t& axis : m_axes)
-        axis = 0;
-    m_moveKeys = 0;
-    m_leftButtonHeld = false;
-    m_attackHeld = 0;
-    m_actionHeld = false;
+    ClearHeldInput();
     HeroInfo hero;
     if (!m_services.FindHero(hero))
         return;

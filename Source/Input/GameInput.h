@@ -56,6 +56,9 @@ public:
     void OnControllerAxis(int axis, int value) override;
     void OnControllerRemoved() override;
     void ReleaseHeldInput() override;
+    // Forgets every held key, button, stick and attack without sending anything: a new game
+    // starts with nothing held, whatever was down when the last one ended.
+    void ClearHeldInput();
 
     glm::vec2 m_cursor{0.0f, 0.0f};     // window pixels
     glm::vec2 m_aimPoint{0.0f, 0.0f};   // world units, of the last aim pick

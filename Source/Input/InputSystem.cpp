@@ -43,6 +43,8 @@ void InputSystem::Update(float dt) { m_current->Update(dt); }
 void InputSystem::HandleMessage(IMessage* msg) {
     switch (msg->type) {
     case MSG_GAMELOADED:
+        // Releases of the last game went to the dummy handler while the level changed.
+        m_gameInput.ClearHeldInput();
         m_current = &m_gameInput;
         break;
     case MSG_RESTART:

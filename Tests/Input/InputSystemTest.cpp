@@ -188,6 +188,19 @@ TEST_F(InputSystemTest, EscapeWhileWalkingStopsTheHeroBeforeTheMenuTakesOver) {
     EXPECT_EQ(Types(Sent()), (std::vector<MSG_TYPE>{MSG_STOP_MOVING, MSG_BUTTON_PRESS, MSG_STOP_MOVING}));
 }
 
+TEST_F(InputSystemTest, KeysHeldWhenALevelEndsDoNotWalkTheNextOne) {
+    StartGame();
+    m_router.Route(KeyEvent(SDL_KEYDOWN, KEY_W), false);
+    m_router.Route(AxisEvent(AXIS_TRIGGERRIGHT, 30000), false);
+    SimpleMsg<MSG_LOAD_NEXT_LEVEL> nextLevel;
+    m_system.HandleMessage(&nextLevel);
+    m_router.Route(KeyEvent(SDL_KEYUP, KEY_W), false);  // reaches the dummy handler
+    StartGame();
+    m_system.Update(0.02f);
+    EXPECT_EQ(Types(Sent()), (std::vector<MSG_TYPE>{MSG_STOP_MOVING}));
+    EXPECT_EQ(m_system.m_gameInput.m_attackHeld, 0);
+}
+
 TEST_F(InputSystemTest, ScoreScreenStopsTheCurrentHandlersActions) {
     StartGame();
     m_services.m_playerHeroes = {7};
