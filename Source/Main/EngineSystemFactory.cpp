@@ -4,11 +4,12 @@
 
 #include "Base/Assert.h"
 #include "Base/Log.h"
-#include "Game/GameLogic.h"
+#include "Game/Game.h"
 #include "Input/InputSystem.h"
 #include "Main/ISystem.h"
 #include "Main/WindowsSystem.h"
 #include "Network/Network.h"
+#include "Physics/Physics.h"
 
 namespace {
 
@@ -46,6 +47,6 @@ void EngineSystemFactory::CreateStateSystems(CoreState state, std::vector<ISyste
     services.session = &m_session;
     services.resources = &m_resources;
     systems.push_back(GameLogic::Create(services));
-    systems.push_back(new PlaceholderSystem("Physics"));
+    systems.push_back(Physics::Create());
     systems.push_back(new PlaceholderSystem(state == CORE_LEVEL_EDITOR ? "LevelEditor" : "UserInterface"));
 }

@@ -2,8 +2,7 @@
 // creates them. Systems not built yet stand as named placeholders that do nothing.
 #pragma once
 
-#include "Game/GameSession.h"
-#include "Game/HeadlessResources.h"
+#include "Game/Game.h"
 #include "Main/Core.h"
 
 class EngineSystemFactory : public ICoreFactory {

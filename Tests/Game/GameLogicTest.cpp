@@ -191,6 +191,14 @@ TEST_F(GameLogicTest, TheAlmostEndCheatRunsOneLongStepOnlyBefore178Seconds) {
     g_gameTime = 180.0f;
     Send(CheatAlmostEndLevelMsg());
     EXPECT_EQ(steps.size(), 1u);
+    // Sent from inside a step, it would run a step within the step: ignored.
+    g_gameTime = 20.0f;
+    ProbeProcess* cheater = new ProbeProcess(steps);
+    cheater->onUpdate = [this] { Send(CheatAlmostEndLevelMsg()); };
+    m_logic->AttachProcess(cheater);
+    Step();
+    EXPECT_EQ(steps.size(), 3u);
+    EXPECT_FLOAT_EQ(g_gameTime, 20.0f + 1.0f / 60.0f);
 }
 
 TEST_F(GameLogicTest, GodModeGoesToTheFirstPlayersHero) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -110,6 +111,43 @@ TEST_F(ShippedDataTest, EveryResourceTheDesignNamesExists) {
     for (const char* kind : {"Grunt", "Caster", "Brute", "Wall", "Floor", "BoltMissile", "Coin", "SpeedPowerup",
                              "ManaPowerup", "StrengthPowerup", "Barrel", "Gate"})
         EXPECT_NE(g_design->GetEntityDef(kind), nullptr) << kind;
+}
+
+// Field-by-field FNV-1a over every live entity in id order: id, definition name, owner,
+// position and rotation bits.
+uint64_t HashWorld() {
+    uint64_t hash = 1469598103934665603ull;
+    auto mix = [&hash](const void* data, size_t size) {
+        const unsigned char* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i)
+            hash = (hash ^ bytes[i]) * 1099511628211ull;
+    };
+    for (const auto& entry : g_entities) {
+        const Entity& e = *entry.second;
+        const uint32_t id = e.GetId();
+        const int32_t owner = e.GetOwner()->m_id;
+        const float values[] = {e.GetPosition().x, e.GetPosition().y, e.GetRotation()};
+        mix(&id, sizeof(id));
+        mix(e.GetDef()->name.data(), e.GetDef()->name.size());
+        mix(&owner, sizeof(owner));
+        for (float v : values) {
+            uint32_t bits = 0;
+            std::memcpy(&bits, &v, sizeof(bits));
+            mix(&bits, sizeof(bits));
+        }
+    }
+    return hash;
+}
+
+TEST_F(ShippedDataTest, EveryClientBuildsTheSameWorldWithTheSameIds) {
+    uint64_t hashes[2] = {};
+    for (uint64_t& hash : hashes) {
+        Load("Levels/Level2.txt", 4);
+        EXPECT_EQ(g_entities.begin()->first, 1u);
+        hash = HashWorld();
+        EndWorld();
+    }
+    EXPECT_EQ(hashes[0], hashes[1]);
 }
 
 // The engine's own factory with only the network system of its persistent ones, so the game
