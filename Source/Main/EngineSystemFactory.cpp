@@ -5,6 +5,7 @@
 #include "Base/Assert.h"
 #include "Base/Log.h"
 #include "Game/Game.h"
+#include "Graphics/Graphics.h"
 #include "Input/InputSystem.h"
 #include "Main/ISystem.h"
 #include "Main/WindowsSystem.h"
@@ -28,7 +29,7 @@ private:
 
 void EngineSystemFactory::CreatePersistentSystems(std::vector<ISystem*>& systems) {
     systems.push_back(WindowsSystem::Create());
-    systems.push_back(new PlaceholderSystem("Graphics"));
+    systems.push_back(Graphics::Create(g_windowsSystem->m_gameWindow.m_width, g_windowsSystem->m_gameWindow.m_height));
     systems.push_back(InputSystem::Create());
     systems.push_back(new PlaceholderSystem("Audio"));
     CreateNetwork(systems);
@@ -45,7 +46,9 @@ void EngineSystemFactory::CreateStateSystems(CoreState state, std::vector<ISyste
     systems.push_back(new PlaceholderSystem("LuaStateManager"));
     GameLogicServices services;
     services.session = &m_session;
-    services.resources = &m_resources;
+    // The graphics system's resource manager makes the design's materials; without it (no
+    // window) the design's files are only checked.
+    services.resources = g_graphics ? static_cast<IDesignResources*>(&g_graphics->m_resources) : &m_resources;
     systems.push_back(GameLogic::Create(services));
     systems.push_back(Physics::Create());
     systems.push_back(new PlaceholderSystem(state == CORE_LEVEL_EDITOR ? "LevelEditor" : "UserInterface"));
