@@ -36,7 +36,7 @@ Texture* ResourceTextureSource::GetTexture(const std::string& name) {
 
 void UIImageRenderer::Init(ResourceManager* resources, const glm::mat4* ortho) {
     QASSERT(resources != nullptr);
-    m_resourceTextures.m_resources = resources;
+    SetResources(resources);
     Init(&m_resourceTextures, resources->GetShader("UIShader"), resources->GetModel("UIQuad"), ortho);
 }
 

@@ -46,6 +46,11 @@ public:
 
     // Textures come from source, which must outlive the renderer. Needs no GL.
     void SetTextureSource(IUITextureSource* source) { m_textures = source; }
+    // Textures come from the resource manager (and the HUD's minimap). Needs no GL.
+    void SetResources(ResourceManager* resources) {
+        m_resourceTextures.m_resources = resources;
+        m_textures = &m_resourceTextures;
+    }
     // The "UIShader" program, the "UIQuad" model and the textures from the resource manager,
     // with Graphics' orthographic projection. None is owned.
     void Init(ResourceManager* resources, const glm::mat4* ortho);

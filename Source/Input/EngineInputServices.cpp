@@ -1,11 +1,9 @@
-// The engine side of the input services: the Core, the network system and the world. Until
-// the graphics system is part of the client, picking answers the ground origin and the
-// follow camera's fixed right vector gives the directions.
+// The engine side of the input services: the Core, the network system, the world and the
+// graphics system's picking.
 #include "Input/EngineInputServices.h"
 
-#include "Game/Entity.h"
-#include "Game/Level.h"
-#include "Game/Player.h"
+#include "Game/Game.h"
+#include "Graphics/Graphics.h"
 #include "Main/Core.h"
 #include "Main/Messages.h"
 #include "Main/WindowsSystem.h"
@@ -47,8 +45,10 @@ bool EngineInputServices::FindHero(HeroInfo& hero) {
 }
 
 glm::vec2 EngineInputServices::PickWorldPoint(const glm::vec2& windowPixel) {
-    (void)windowPixel;
-    return glm::vec2(0.0f, 0.0f);
+    glm::vec3 world(0.0f);
+    if (g_graphics != nullptr)
+        g_graphics->PickObject(windowPixel, world);
+    return glm::vec2(world.x, world.y);
 }
 
 int EngineInputServices::TileSize() { return g_level != nullptr ? g_level->m_tileSize : 0; }
@@ -61,6 +61,9 @@ std::vector<uint32_t> EngineInputServices::PlayerHeroIds() {
     return ids;
 }
 
+// The follow camera looks down along the diagonal (its eye sits at (-8, -8) from its target),
+// so the screen's right is this ground direction; the game input is reset once at start-up,
+// before any editor camera exists.
 glm::vec3 EngineInputServices::CameraRight() { return glm::vec3(10.0f, -10.0f, 0.0f); }
 
 const uint8_t* EngineInputServices::KeyboardState() {

@@ -7,6 +7,7 @@
 #include "Graphics/ResourceManager.h"
 #include "Graphics/ShaderPrograms.h"
 #include "Graphics/Texture.h"
+#include "Graphics/TwoDLayer.h"
 #include "Graphics/UIImage.h"
 #include "Graphics/UIImageRenderer.h"
 #include "Support/GLTestContext.h"
@@ -319,6 +320,46 @@ TEST_F(GLTwoDLayerTest, PicturesFromTheResourceManagerAndTheMinimap) {
     file.Hide();
     minimap.Hide();
     renderer.SetMinimapTexture(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GLTwoDLayerTest, FramePassesDrawTheQueuedTextAndPictures) {
+    ResourceManager resources(QUILL_DATA_ROOT);
+    resources.LoadShaders();
+    resources.LoadPrimitiveModels();
+    TwoDLayer layer(resources, QUILL_DATA_ROOT);
+    UIImage picture(1, 0, "Assets/Textures/White.png");
+    picture.m_position = glm::vec2(200.0f, 200.0f);
+    picture.m_size = glm::vec2(40.0f, 40.0f);
+    picture.Show(false);
+
+    const std::vector<HudText> texts = {
+        {"FPS: 60.00", glm::vec2(5.0f, 0.0f), 0.5f, false, glm::vec3(1.0f)},
+        {"01:20", glm::vec2(128.0f, 30.0f), 0.56f, true, glm::vec3(1.0f, 0.0f, 0.0f)},
+    };
+    layer.DrawText(texts, m_ortho);
+    glDisable(GL_DEPTH_TEST);
+    layer.DrawUIImages(m_ortho);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_GT(LitPixels(5, 0, 120, 43), 50);
+    EXPECT_GT(LitPixels(88, 54, 168, 101), 100);
+    EXPECT_EQ(LitPixels(0, 44, 256, 53), 0);
+    int green = 0;
+    for (int y = 54; y < 101; ++y)
+        for (int x = 88; x < 168; ++x)
+            green = std::max(green, static_cast<int>(ReadWindowPixel(x, y)[1]));
+    EXPECT_LT(green, 40) << "the clock is red";
+    EXPECT_GT(ReadWindowPixel(200, 200)[0], 200) << "the picture";
+    EXPECT_EQ(ReadWindowPixel(225, 200)[0], 0);
+
+    // A second frame reuses what the first made.
+    layer.DrawText(texts, m_ortho);
+    layer.DrawUIImages(m_ortho);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    picture.Hide();
 }
 
 } // namespace
