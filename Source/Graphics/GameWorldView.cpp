@@ -3,6 +3,7 @@
 
 #include "Base/Log.h"
 #include "Game/Game.h"
+#include "Physics/Physics.h"
 
 bool GameWorldView::GetEntityPosition(uint32_t id, glm::vec2& position) const {
     const Entity* entity = GetEntity(id);
@@ -38,8 +39,14 @@ std::vector<HudPlayer> GameWorldView::GetHudPlayers(int& localPlayerId) const {
     return players;
 }
 
-Entity* GameWorldView::GetBodyOwnerAt(const glm::vec2&) const { return nullptr; }
+Entity* GameWorldView::GetBodyOwnerAt(const glm::vec2& point) const {
+    const RigidBody* body = g_physics ? g_physics->GetBodyAt(point) : nullptr;
+    return body ? body->GetOwnerEntity() : nullptr;
+}
 
-Entity* GameWorldView::GetTriggerOwnerAt(const glm::vec2&) const { return nullptr; }
+Entity* GameWorldView::GetTriggerOwnerAt(const glm::vec2& point) const {
+    const TriggerVolume* trigger = g_physics ? g_physics->GetTriggerAt(point) : nullptr;
+    return trigger ? trigger->GetOwnerEntity() : nullptr;
+}
 
 bool GameWorldView::IsLocalPlayer(const Player* player) const { return player && player == g_localPlayer; }

@@ -1,6 +1,6 @@
 // The renderer's view of the running game: entities by id, the level's tiles and their
-// light counts, the game time and the human players' scores. Bodies and triggers under a
-// point come from the physics system once it serves them; until then none are found.
+// light counts, the game time, the human players' scores and the physics system's bodies and
+// triggers under a ground point (none while no physics system runs).
 #pragma once
 
 #include "Graphics/RenderSeams.h"

@@ -58,5 +58,7 @@ void EngineSystemFactory::CreateStateSystems(CoreState state, std::vector<ISyste
     services.installComponents = &InstallComponentFactories;
     systems.push_back(GameLogic::Create(services));
     systems.push_back(Physics::Create());
+    if (g_graphics)
+        g_physics->SetDebugLines(&g_graphics->m_debugLines);
     systems.push_back(new PlaceholderSystem(state == CORE_LEVEL_EDITOR ? "LevelEditor" : "UserInterface"));
 }

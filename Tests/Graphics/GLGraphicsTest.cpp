@@ -156,6 +156,38 @@ TEST_F(GLGraphicsTest, PassesRunInFrameOrderWithTheirState) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+int LitPixels(glm::vec3* colourSum = nullptr) {
+    std::vector<uint8_t> rgba(size_t(GLTestContext::Width() * GLTestContext::Height() * 4));
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, GLTestContext::Width(), GLTestContext::Height(), GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    int lit = 0;
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        if (rgba[i] + rgba[i + 1] + rgba[i + 2] == 0)
+            continue;
+        ++lit;
+        if (colourSum)
+            *colourSum += glm::vec3(rgba[i], rgba[i + 1], rgba[i + 2]);
+    }
+    return lit;
+}
+
+TEST_F(GLGraphicsTest, DebugLinesDrawForOneFrameWithTheAxis) {
+    // A red segment across the followed point, seen through the follow camera.
+    graphics->m_debugLines.AddLine({glm::vec3(-2.5f, 3.5f, 0.0f), glm::vec3(1, 0, 0)});
+    graphics->m_debugLines.AddLine({glm::vec3(3.5f, -2.5f, 0.0f), glm::vec3(1, 0, 0)});
+    graphics->Update(1.0f / 60.0f);
+    glm::vec3 colours(0.0f);
+    const int withLines = LitPixels(&colours);
+    EXPECT_GT(withLines, 40);
+    EXPECT_GT(colours.r, 0.0f);
+    EXPECT_GT(colours.g + colours.b, 0.0f) << "the axis' green and blue lines are drawn too";
+    EXPECT_TRUE(graphics->m_debugLines.GetVertices().empty());
+    // The next frame queues nothing: no lines and no axis.
+    graphics->Update(1.0f / 60.0f);
+    EXPECT_EQ(LitPixels(), 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(GLGraphicsTest, LitCubeShowsAtTheCentreOnlyOnALitTileWithALight) {
     Material* cube = graphics->m_resources.CreateMaterial("Cube", "", "PointLightShader", "", glm::vec3(1.0f), "");
     FakeRenderComponent component = Place(cube, 2);

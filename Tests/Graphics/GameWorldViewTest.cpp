@@ -2,6 +2,7 @@
 // light counts, the clock and the HUD players, and the empty answers without a world.
 #include "Graphics/GameWorldView.h"
 #include "Game/WorldFixture.h"
+#include "Physics/Physics.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,38 @@ TEST_F(GameWorldViewTest, AnswersFromTheRunningGame) {
     for (const HudPlayer& p : players)
         EXPECT_GE(p.id, 0);  // the enemy player never shows a score
     EXPECT_TRUE(view.IsLocalPlayer(g_localPlayer));
+}
+
+// A body and a trigger owned by distinct fake entities (compared, never used).
+class OwnedBody : public RigidBody {
+public:
+    explicit OwnedBody(Shape* shape) { m_pBodyShape = shape; }
+    Entity* GetOwnerEntity() const override { return reinterpret_cast<Entity*>(const_cast<OwnedBody*>(this)); }
+    glm::vec2 GetOwnerPosition() const override { return glm::vec2(2.0f, 2.0f); }
+};
+
+class OwnedTrigger : public TriggerVolume {
+public:
+    explicit OwnedTrigger(Shape* shape) { m_pTriggerBodyShape = shape; }
+    Entity* GetOwnerEntity() const override { return reinterpret_cast<Entity*>(const_cast<OwnedTrigger*>(this)); }
+    glm::vec2 GetOwnerPosition() const override { return glm::vec2(6.0f, 2.0f); }
+};
+
+TEST(GameWorldViewPhysicsTest, BodiesAndTriggersComeFromThePhysicsSystem) {
+    GameWorldView view;
+    EXPECT_EQ(view.GetBodyOwnerAt(glm::vec2(2.0f)), nullptr);  // no physics system
+    std::unique_ptr<Physics> physics(Physics::Create());
+    ShapeCircle circle(1.0f);
+    OwnedBody body(&circle);
+    OwnedTrigger trigger(&circle);
+    physics->AddBody(&body);
+    physics->AddTrigger(&trigger);
+    EXPECT_EQ(view.GetBodyOwnerAt(glm::vec2(2.5f, 2.0f)), body.GetOwnerEntity());
+    EXPECT_EQ(view.GetBodyOwnerAt(glm::vec2(6.0f, 2.0f)), nullptr);
+    EXPECT_EQ(view.GetTriggerOwnerAt(glm::vec2(6.0f, 2.5f)), trigger.GetOwnerEntity());
+    EXPECT_EQ(view.GetTriggerOwnerAt(glm::vec2(2.0f, 2.0f)), nullptr);
+    physics->RemoveBody(&body);
+    physics->RemoveTrigger(&trigger);
 }
 
 } // namespace
