@@ -4,6 +4,7 @@
 #include "Graphics/Graphics.h"
 
 #include "FakeGraphicsWorld.h"
+#include "Game/WorldFixture.h"
 #include "Graphics/TwoDLayer.h"
 #include "Main/Core.h"
 #include "Support/GLTestContext.h"
@@ -18,12 +19,6 @@
 #include <vector>
 
 namespace {
-
-class NoSystems : public ICoreFactory {
-public:
-    void CreatePersistentSystems(std::vector<ISystem*>&) override {}
-    void CreateStateSystems(CoreState, std::vector<ISystem*>&) override {}
-};
 
 // The frame read back, top row first, as RGBA bytes.
 std::vector<unsigned char> ReadFrame() {
@@ -60,7 +55,7 @@ Count CountBright(const std::vector<unsigned char>& frame, int x0, int y0, int x
 class GLHudFrameTest : public GLTest {};
 
 TEST_F(GLHudFrameTest, ClockAndScoreAreDrawnWhereTheHudPutsThem) {
-    NoSystems factory;
+    NoSystemsFactory factory;
     Core core(factory);
     core.m_state = CORE_GAME;
     g_core = &core;
