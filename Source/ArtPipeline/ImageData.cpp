@@ -11,6 +11,10 @@
 
 namespace {
 
+// No texture is larger on a side; a decoder's surface beyond it comes from a header that lies
+// (a 20-byte XCF file can claim 20 x 16711680 pixels), and packing it would double the memory.
+constexpr int kMaxPictureSide = 16384;
+
 void Report(const std::string& message, std::string* error) {
     Log("%s", message.c_str());
     if (error)
@@ -41,6 +45,12 @@ std::optional<ImageData> PackSurface(SDL_Surface& surface, std::string* error) {
     if (surface.w <= 0 || surface.h <= 0) {
         if (error)
             *error = "Picture has no pixels (" + std::to_string(surface.w) + " x " + std::to_string(surface.h) + ")";
+        return std::nullopt;
+    }
+    if (surface.w > kMaxPictureSide || surface.h > kMaxPictureSide) {
+        if (error)
+            *error = "Picture of " + std::to_string(surface.w) + " x " + std::to_string(surface.h) +
+                     " pixels is larger than " + std::to_string(kMaxPictureSide) + " on a side";
         return std::nullopt;
     }
     ImageData image;

@@ -82,6 +82,15 @@ TEST(ImageDataTest, PackSurfaceRefusesSurfacesWithoutPixelRows) {
     EXPECT_FALSE(PackSurface(*shortRows, &error));
     EXPECT_EQ(error, "Picture rows do not hold its width (pitch 8)");
     SDL_FreeSurface(shortRows);
+
+    // Only the header is looked at: the surface claims a size its buffer does not have.
+    SDL_Surface* tall = SDL_CreateRGBSurfaceWithFormatFrom(buffer, 4, 1, 32, 16, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(tall) << SDL_GetError();
+    tall->h = 16385;
+    EXPECT_FALSE(PackSurface(*tall, &error));
+    EXPECT_EQ(error, "Picture of 4 x 16385 pixels is larger than 16384 on a side");
+    tall->h = 1;
+    SDL_FreeSurface(tall);
 }
 
 // The decoder turns this XCF header into a surface of width 0, height 16711680 and no pixel
