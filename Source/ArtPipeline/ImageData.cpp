@@ -11,6 +11,10 @@
 
 namespace {
 
+// No texture is larger on a side; a decoder's surface beyond it comes from a header that lies
+// (a 20-byte XCF file can claim 20 x 16711680 pixels), and packing it would double the memory.
+constexpr int kMaxPictureSide = 16384;
+
 void Report(const std::string& message, std::string* error) {
     Log("%s", message.c_str());
     if (error)
@@ -36,6 +40,19 @@ std::optional<ImageData> PackSurface(SDL_Surface& surface, std::string* error) {
                      std::to_string(int(surface.format->BitsPerPixel)) + ")";
         return std::nullopt;
     }
+    // A decoder can hand back a surface of no width or height, without a pixel buffer, from a
+    // header that claims one (an XCF file of width 0 and height 16711680 does).
+    if (surface.w <= 0 || surface.h <= 0) {
+        if (error)
+            *error = "Picture has no pixels (" + std::to_string(surface.w) + " x " + std::to_string(surface.h) + ")";
+        return std::nullopt;
+    }
+    if (surface.w > kMaxPictureSide || surface.h > kMaxPictureSide) {
+        if (error)
+            *error = "Picture of " + std::to_string(surface.w) + " x " + std::to_string(surface.h) +
+                     " pixels is larger than " + std::to_string(kMaxPictureSide) + " on a side";
+        return std::nullopt;
+    }
     ImageData image;
     image.width = surface.w;
     image.height = surface.h;
@@ -45,6 +62,13 @@ std::optional<ImageData> PackSurface(SDL_Surface& surface, std::string* error) {
     image.pixels.resize(rowBytes * size_t(surface.h));
     const bool locked = SDL_MUSTLOCK(&surface) && SDL_LockSurface(&surface) == 0;
     const uint8_t* source = static_cast<const uint8_t*>(surface.pixels);
+    if (!source || surface.pitch < 0 || size_t(surface.pitch) < rowBytes) {
+        if (locked)
+            SDL_UnlockSurface(&surface);
+        if (error)
+            *error = "Picture rows do not hold its width (pitch " + std::to_string(surface.pitch) + ")";
+        return std::nullopt;
+    }
     for (int y = 0; y < surface.h; ++y)
         std::memcpy(image.pixels.data() + size_t(y) * rowBytes, source + size_t(y) * size_t(surface.pitch), rowBytes);
     if (locked)

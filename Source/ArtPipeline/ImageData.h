@@ -26,7 +26,8 @@ struct ImageData {
 std::optional<PixelLayout> ChoosePixelLayout(const SDL_PixelFormat& format);
 
 // Copies a surface's rows without their padding. Empty when the format is not 24 or 32 bits
-// per pixel (palette, grey and 16-bit pictures), with the reason in *error.
+// per pixel (palette, grey and 16-bit pictures), the surface holds no pixel rows of its width
+// or is larger than 16384 pixels on a side, with the reason in *error.
 std::optional<ImageData> PackSurface(SDL_Surface& surface, std::string* error = nullptr);
 
 // Logs "Trying to load image from file: <path>", then decodes the file ('\' read as '/').

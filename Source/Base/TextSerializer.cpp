@@ -5,6 +5,7 @@
 #include "Base/Assert.h"
 #include "Base/Log.h"
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -196,7 +197,7 @@ int TextSerializer::ReadInt(int section, const std::string& key, int def) const 
     if (!IsValidSection(section))
         return def;
     const std::string value = m_sections[section]->GetValue(key, "");
-    return value.empty() ? def : std::atoi(value.c_str());
+    return value.empty() ? def : TextToInt(value);
 }
 
 float TextSerializer::ReadFloat(int section, const std::string& key, float def) const {
@@ -307,6 +308,15 @@ bool TextSerializer::Save() const {
 }
 
 // ---- String helpers --------------------------------------------------------------------
+
+int TextToInt(const std::string& text) {
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
 
 void TrimString(std::string& s) {
     size_t end = s.size();

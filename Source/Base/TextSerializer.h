@@ -52,7 +52,7 @@ public:
     virtual std::string GetSectionName(int section) const;
     // "" (not def) for an invalid section.
     std::string ReadString(int section, const std::string& key, const std::string& def) const override;
-    // atoi of a non-empty value, else def; def for an invalid section.
+    // TextToInt of a non-empty value, else def; def for an invalid section.
     int ReadInt(int section, const std::string& key, int def) const override;
     float ReadFloat(int section, const std::string& key, float def) const override;
     // The integer read with def as 0 or 1, greater than 0.
@@ -86,6 +86,10 @@ private:
     std::vector<Section*> m_sections;
 };
 
+// The leading decimal integer as atoi reads it (0 when there is none), held at INT_MIN and
+// INT_MAX: atoi is undefined beyond the int range and glibc's wraps it, so "4294967312" would
+// read as a plausible 16.
+int TextToInt(const std::string& text);
 // White space (space, tab, line feed, vertical tab, form feed, carriage return) off both ends.
 void TrimString(std::string& s);
 // A to Z become a to z; other characters stay.

@@ -5,7 +5,6 @@
 #include "Base/TextSerializer.h"
 #include "Game/Design.h"
 
-#include <climits>
 #include <cstdlib>
 
 BlockReader::BlockReader(Design& design, TextSerializer& file, int block)
@@ -61,12 +60,7 @@ float PieceToFloat(const std::string& piece) {
 }
 
 int PieceToInt(const std::string& piece) {
-    // atoi is undefined beyond the int range and glibc's wraps it ("4294967296" gives 0, a
-    // valid slot); clamping keeps such values out of every range check.
-    const long long value = std::strtoll(piece.c_str(), nullptr, 10);
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
+    // Clamped, not wrapped ("4294967296" would give 0, a valid slot), so such values stay out
+    // of every range check.
+    return TextToInt(piece);
 }

@@ -211,6 +211,14 @@ void Level::PlaceList(int section, const std::string& key, Player* player, bool 
             continue;
         }
         const float rotation = values.size() > 2 ? static_cast<float>(std::atof(values[2].c_str())) : 0.0f;
+        // Saving writes the angle as a whole number of degrees, so it must convert to int.
+        const bool bRotation = std::isfinite(rotation) && std::fabs(rotation) < 2147483520.0f;
+        if (!bRotation) {
+            Log("Level %s: [ENTITIES] %s: \"%s\" has an angle that is not a finite number of degrees", fileName,
+                key.c_str(), item.c_str());
+            QASSERT(bRotation);
+            continue;
+        }
         Entity* entity = Entity::Create(def, player, glm::vec2(x, y));
         entity->SetRotation(rotation);
         if (heroes) {

@@ -14,6 +14,7 @@
 #include "Platform/Platform.h"
 
 #include <cstdlib>
+#include <fstream>
 
 namespace {
 
@@ -304,9 +305,18 @@ void Network::ParseNwMessages() {
         }
         case NWMSG_START_GAME: {
             const StartGameInfo info = ReadStartGame(frame);
+            const std::string levelFile = "Levels/Level" + std::to_string(info.level) + ".txt";
+            // The level loader ends the program on a file it cannot open, so a level number
+            // from the server that names no level file drops the connection instead.
+            if (!std::ifstream(levelFile)) {
+                Log("Bad frame from the server: start frame level %d: %s cannot be opened", info.level,
+                    levelFile.c_str());
+                Disconnect();
+                return;
+            }
             m_nwState = NWS_RUNNING_GAME;
             SetGameSeed(info.seed);
-            m_levelFileName = "Levels/Level" + std::to_string(info.level) + ".txt";
+            m_levelFileName = levelFile;
             m_localPlayerIndex = info.playerIndex;
             for (int i = 0; i < kMaxNetworkPlayers; ++i)
                 m_playerNames[i] = info.names[i];

@@ -75,6 +75,17 @@ SocketHandle OpenTcpSocket() {
     return fd < 0 ? kInvalidSocket : fd;
 }
 
+bool OpenSocketPair(SocketHandle& first, SocketHandle& second) {
+    int fds[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
+        first = second = kInvalidSocket;
+        return false;
+    }
+    first = fds[0];
+    second = fds[1];
+    return true;
+}
+
 void CloseSocket(SocketHandle& handle) {
     if (handle == kInvalidSocket)
         return;

@@ -31,6 +31,9 @@ bool IsWouldBlockError(int error);
 
 SocketHandle OpenUdpSocket();
 SocketHandle OpenTcpSocket();
+// Two connected local stream sockets, for driving a connection's handling in process
+// without a network; false (both invalid) when the OS refuses.
+[[nodiscard]] bool OpenSocketPair(SocketHandle& first, SocketHandle& second);
 // Closes the socket and sets the handle to kInvalidSocket at once, so a reused descriptor
 // number can never be mistaken for the old connection.
 void CloseSocket(SocketHandle& handle);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -64,6 +65,51 @@ TEST(ImageDataTest, PackSurfaceDropsRowPadding) {
     ASSERT_EQ(image->pixels.size(), 40u);
     EXPECT_EQ(image->pixels[20], 1);
     EXPECT_EQ(image->pixels[39], 20);
+}
+
+TEST(ImageDataTest, PackSurfaceRefusesSurfacesWithoutPixelRows) {
+    SDL_Surface* empty = SDL_CreateRGBSurfaceWithFormat(0, 0, 0, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(empty) << SDL_GetError();
+    std::string error;
+    EXPECT_FALSE(PackSurface(*empty, &error));
+    EXPECT_EQ(error, "Picture has no pixels (0 x 0)");
+    SDL_FreeSurface(empty);
+
+    uint8_t buffer[16] = {};
+    SDL_Surface* shortRows = SDL_CreateRGBSurfaceWithFormatFrom(buffer, 4, 1, 32, 16, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(shortRows) << SDL_GetError();
+    shortRows->pitch = 8;  // rows narrower than four 4-byte pixels
+    EXPECT_FALSE(PackSurface(*shortRows, &error));
+    EXPECT_EQ(error, "Picture rows do not hold its width (pitch 8)");
+    SDL_FreeSurface(shortRows);
+
+    // Only the header is looked at: the surface claims a size its buffer does not have.
+    SDL_Surface* tall = SDL_CreateRGBSurfaceWithFormatFrom(buffer, 4, 1, 32, 16, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(tall) << SDL_GetError();
+    tall->h = 16385;
+    EXPECT_FALSE(PackSurface(*tall, &error));
+    EXPECT_EQ(error, "Picture of 4 x 16385 pixels is larger than 16384 on a side");
+    tall->h = 1;
+    SDL_FreeSurface(tall);
+}
+
+// The decoder turns this XCF header into a surface of width 0, height 16711680 and no pixel
+// buffer; packing it must refuse, not copy from a null buffer.
+TEST(ImageDataTest, AnXcfHeaderWithoutWidthIsRefused) {
+    const uint8_t bytes[] = {0x67, 0x69, 0x6d, 0x70, 0x20, 0x78, 0x63, 0x66, 0x20, 0x2e,
+                             0x3e, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xff};
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("quill_xcf_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "flat.xcf").string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes), sizeof(bytes));
+    }
+    std::string error;
+    EXPECT_FALSE(LoadImageData(path, &error));
+    EXPECT_NE(error.find("flat.xcf: Picture has no pixels (0 x 16711680)"), std::string::npos) << error;
+    std::filesystem::remove_all(dir);
 }
 
 TEST(ImageDataTest, LoadImageDataDecodesTruecolourAndRefusesTheRest) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -99,6 +100,19 @@ TEST_F(TextSerializerTest, TypedReadsAndInvalidSections) {
     EXPECT_EQ(list, (std::vector<std::string>{"kept", "a", "b", "", "c"}));
     EXPECT_FALSE(m_ts.ReadList(0, "empty", list, ','));
     EXPECT_FALSE(m_ts.ReadList(2, "list", list, ','));
+}
+
+// Values beyond the int range are held at its ends, never wrapped into a plausible size.
+TEST_F(TextSerializerTest, IntegersBeyondTheIntRangeAreClamped) {
+    m_ts.Parse("mem.txt", "[A]\nwrap = 4294967312\nlow = -99999999999\nhuge = 1" + std::string(40, '9') +
+                              "\nlead = 12abc\nnone = x5\nedge = 2147483647\n");
+    struct IntRow { const char* key; int expected; };
+    const IntRow ints[] = {{"wrap", INT_MAX}, {"low", INT_MIN}, {"huge", INT_MAX},
+                           {"lead", 12},      {"none", 0},      {"edge", INT_MAX}};
+    for (const IntRow& r : ints) {
+        SCOPED_TRACE(r.key);
+        EXPECT_EQ(m_ts.ReadInt(0, r.key, 7), r.expected);
+    }
 }
 
 TEST_F(TextSerializerTest, SaveWritesCanonicalTextThatReadsBack) {

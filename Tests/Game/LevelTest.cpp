@@ -56,7 +56,8 @@ TEST_F(LevelTest, PlacementsAreInTilesWithAnOptionalAngle) {
 }
 
 TEST_F(LevelTest, MalformedPlacementsStopTheLoad) {
-    for (const char* placement : {"Marker(3)", "Nope(1|1)", "Marker(1|1),", "Marker(nan|1)", "Marker"}) {
+    for (const char* placement : {"Marker(3)", "Nope(1|1)", "Marker(1|1),", "Marker(nan|1)", "Marker",
+                                "Marker(1|1|nan)", "Marker(1|1|inf)", "Marker(1|1|1e39)", "Marker(1|1|3e9)"}) {
         SCOPED_TRACE(placement);
         EXPECT_EXIT(StartWorld(kWorldDesign, LevelText(kInfo, std::string("neutral = ") + placement)),
                     testing::ExitedWithCode(1), "");

@@ -103,6 +103,7 @@ protected:
         ASSERT_EQ(m_rig.core().m_state, CORE_GAME);
     }
 
+    TempLevelFolder m_levels;
     TempDataFolder m_folder;
     LogCapture m_log;
     std::unique_ptr<ScriptedServer> m_server;
@@ -331,6 +332,7 @@ TEST_F(LockstepTest, ABadServerFrameDropsTheConnectionWithALogLine) {
     const uint32_t nan = 0x7FC00000u;
     Bytes badIndex = StartFrame(1, 1, 0);
     StoreU32LE(badIndex.data() + 12, 4);
+    const Bytes noLevelFile = StartFrame(1, 99, 0);
     struct Row {
         const char* name;
         Bytes bytes;
@@ -343,6 +345,7 @@ TEST_F(LockstepTest, ABadServerFrameDropsTheConnectionWithALogLine) {
         {"engine size wrong for the type", U32s({NWMSG_ENGINE_MSG, 8, MSG_MOVE_IN_DIRECTION, 1}), "does not fit"},
         {"engine size word too large", U32s({NWMSG_ENGINE_MSG, 200000}), "engine frame size word 200000"},
         {"start player index 4", badIndex, "player index 4 outside 0..3"},
+        {"start level without a level file", noLevelFile, "start frame level 99: Levels/Level99.txt cannot be opened"},
         {"dropped player index -2", U32s({NWMSG_PLAYER_DROPPED, 0xFFFFFFFEu}), "index -2 outside -1..3"},
         {"float not finite", MoveFrame(1, nan, 0), "not finite"},
         {"valid tick then garbage", Cat({TickFrame(), U32s({0})}), "frame type 0 is not a server frame"},
@@ -428,6 +431,7 @@ protected:
         return std::all_of(m_rigs.begin(), m_rigs.end(), [&](auto& rig) { return test(*rig); });
     }
 
+    TempLevelFolder m_levels;
     TempDataFolder m_folder;
     TempFolder m_docs;
     LogCapture m_log;

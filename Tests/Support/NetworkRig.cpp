@@ -145,6 +145,17 @@ void NetworkRig::CreateStateSystems(CoreState, std::vector<ISystem*>& systems) {
     systems.push_back(new CountingSystem(*this));
 }
 
+TempLevelFolder::TempLevelFolder() : m_saved(std::filesystem::current_path()) {
+    std::filesystem::create_directories(m_folder.Path() / "Levels");
+    for (int level = 1; level <= 3; ++level)
+        WriteWholeFile(m_folder.Path() / "Levels" / ("Level" + std::to_string(level) + ".txt"), "[INFO]\n");
+    std::filesystem::current_path(m_folder.Path());
+}
+
+TempLevelFolder::~TempLevelFolder() {
+    std::filesystem::current_path(m_saved);
+}
+
 TempDataFolder::TempDataFolder() : m_saved(g_dataFolder) {
     g_dataFolder = m_folder.Path().string();
 }

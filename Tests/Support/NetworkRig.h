@@ -8,6 +8,7 @@
 #include "Support/TestFiles.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -70,6 +71,18 @@ public:
 private:
     std::unique_ptr<Core> m_core;
     Network* m_network = nullptr;
+};
+
+// Makes a temporary folder holding "Levels/Level1.txt" to "Levels/Level3.txt" the working
+// folder for its lifetime, so that the levels a server starts can be opened.
+class TempLevelFolder {
+public:
+    TempLevelFolder();
+    ~TempLevelFolder();
+
+private:
+    TempFolder m_folder;
+    std::filesystem::path m_saved;
 };
 
 // Points the data folder (where the client records "lastgame.replay") at a temporary folder

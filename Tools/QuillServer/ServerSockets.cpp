@@ -83,7 +83,11 @@ bool ClientSocket::OnInput() {
         Platform::CloseSocket(m_handle);
         return false;
     }
-    m_assembler.Feed(g_serverSystem->ReceiveBuffer(), static_cast<size_t>(received));
+    return OnBytes(g_serverSystem->ReceiveBuffer(), static_cast<size_t>(received));
+}
+
+bool ClientSocket::OnBytes(const uint8_t* data, size_t count) {
+    m_assembler.Feed(data, count);
     return ParseMessages();
 }
 

@@ -58,6 +58,9 @@ public:
     bool OnInput() override;
     void OnOutput() override;
     void OnDrop() override;
+    // Takes bytes received from the client: every whole frame is handled, a partial one
+    // waits for the rest. False when the client must be dropped.
+    bool OnBytes(const uint8_t* data, size_t count);
     bool WantsOutput() const override { return m_outputStart < m_output.size(); }
 
     // Sends what the socket takes now and queues the rest. False when the client has failed
