@@ -1,0 +1,121 @@
+// Shared by the design tests: a resource recorder standing in for the resource manager, and a
+// fixture that loads design snippets and checks that malformed ones stop with their message.
+#pragma once
+
+#include "Base/Base.h"
+#include "Base/TextSerializer.h"
+#include "Game/Game.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace glm {
+// Readable failures for the vectors the definitions hold.
+inline void PrintTo(const vec2& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ")"; }
+inline void PrintTo(const ivec2& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ")"; }
+inline void PrintTo(const vec3& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ", " << v.z << ")"; }
+} // namespace glm
+
+// Records every request and hands out tokens; counts the materials still alive.
+class RecordingResources : public IDesignResources {
+public:
+    struct MaterialCall {
+        std::string model, diffuse, shader, normal;
+        glm::vec3 colour;
+        std::string effect;
+    };
+
+    Material* CreateMaterial(const std::string& modelName, const std::string& diffuseName,
+                             const std::string& shaderName, const std::string& normalName,
+                             const glm::vec3& colour, const std::string& effectName) override {
+        m_materials.push_back({modelName, diffuseName, shaderName, normalName, colour, effectName});
+        ++m_liveMaterials;
+        return reinterpret_cast<Material*>(new char('m'));
+    }
+    void DestroyMaterial(Material* material) override {
+        --m_liveMaterials;
+        delete reinterpret_cast<char*>(material);
+    }
+    Texture* GetTexture(const std::string& name) override {
+        m_textures.push_back(name);
+        return name.empty() ? nullptr : reinterpret_cast<Texture*>(&m_token);
+    }
+    GLSLShader* GetShader(const std::string& name) override {
+        m_shaders.push_back(name);
+        return reinterpret_cast<GLSLShader*>(&m_token);
+    }
+
+    std::vector<MaterialCall> m_materials;
+    std::vector<std::string> m_textures;
+    std::vector<std::string> m_shaders;
+    int m_liveMaterials = 0;
+    char m_token = 't';
+};
+
+inline std::string ReadWholeFile(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class DesignFixture : public ::testing::Test {
+public:
+    // Loads text as "design.txt", with level (when given) as "Levels/Test.txt" merged over it.
+    void Load(const std::string& text, const std::string* level = nullptr, bool inEditor = false) {
+        m_design.reset();
+        m_design = std::make_unique<Design>(&m_resources);
+        m_design->SetLevelEditor(inEditor);
+        TextSerializer file;
+        file.Parse("design.txt", text);
+        TextSerializer levelFile;
+        if (level)
+            levelFile.Parse("Levels/Test.txt", *level);
+        EXPECT_TRUE(m_design->LoadFrom(file, level ? &levelFile : nullptr));
+        file.Close();
+        levelFile.Close();
+    }
+
+    template <class T>
+    T* Def(const std::string& name) {
+        ComponentDef* def = m_design->GetComponentDef(name);
+        EXPECT_NE(def, nullptr) << name;
+        return static_cast<T*>(def);
+    }
+    EntityDef* Entity(const std::string& name) { return m_design->GetEntityDef(name); }
+
+    // Loading text must end the program with exit code 1 and log every expected piece.
+    void ExpectLoadFails(const std::string& text, const std::vector<std::string>& expected,
+                         const std::string* level = nullptr) {
+        const std::filesystem::path dir =
+            std::filesystem::temp_directory_path() /
+            ("quill_design_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "_" + std::to_string(++m_deathCount));
+        std::filesystem::create_directories(dir);
+        const std::string logPath = (dir / "Log.txt").string();
+        EXPECT_EXIT(
+            {
+                g_dataFolder = dir.string();
+                OpenLog(logPath.c_str());
+                Load(text, level);
+            },
+            ::testing::ExitedWithCode(1), "");
+        const std::string log = ReadWholeFile(logPath);
+        for (const std::string& piece : expected)
+            EXPECT_NE(log.find(piece), std::string::npos) << "missing: " << piece << "\nlog:\n" << log;
+        std::filesystem::remove_all(dir);
+    }
+
+    void TearDown() override { m_design.reset(); }
+
+    RecordingResources m_resources;
+    std::unique_ptr<Design> m_design;
+    int m_deathCount = 0;
+};
