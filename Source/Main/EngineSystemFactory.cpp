@@ -3,8 +3,10 @@
 #include "Main/EngineSystemFactory.h"
 
 #include "Base/Log.h"
+#include "Game/GameLogic.h"
 #include "Main/ISystem.h"
 #include "Main/WindowsSystem.h"
+#include "Platform/Platform.h"
 
 namespace {
 
@@ -21,6 +23,8 @@ private:
 
 } // namespace
 
+EngineSystemFactory::EngineSystemFactory() : m_session(Platform::UserName()) {}
+
 void EngineSystemFactory::CreatePersistentSystems(std::vector<ISystem*>& systems) {
     systems.push_back(WindowsSystem::Create());
     for (const char* name : {"Graphics", "InputSystem", "Audio", "Network", "MenuSystem"})
@@ -28,7 +32,11 @@ void EngineSystemFactory::CreatePersistentSystems(std::vector<ISystem*>& systems
 }
 
 void EngineSystemFactory::CreateStateSystems(CoreState state, std::vector<ISystem*>& systems) {
-    for (const char* name : {"LuaStateManager", "GameLogic", "Physics"})
-        systems.push_back(new PlaceholderSystem(name));
+    systems.push_back(new PlaceholderSystem("LuaStateManager"));
+    GameLogicServices services;
+    services.session = &m_session;
+    services.resources = &m_resources;
+    systems.push_back(GameLogic::Create(services));
+    systems.push_back(new PlaceholderSystem("Physics"));
     systems.push_back(new PlaceholderSystem(state == CORE_LEVEL_EDITOR ? "LevelEditor" : "UserInterface"));
 }

@@ -3,6 +3,7 @@
 #include "Main/Messages.h"
 
 #include "Base/Assert.h"
+#include "Game/Entity.h"
 #include "Network/Stream.h"
 
 const std::vector<std::string>& GetMessageNames() {
@@ -188,4 +189,22 @@ UseManaMsg::UseManaMsg(InStream& in) : IEntityMsg(MSG_USE_MANA, 0) {
 void UseManaMsg::Serialize(OutStream& out) {
     out.WriteU32(m_entityId);
     out.WriteF32(m_amount);
+}
+
+// ---------------------------------------------------------------- physics messages
+
+CollideMsg::CollideMsg() : IMessage(MSG_COLLIDE) {}
+CollideMsg::~CollideMsg() = default;
+
+void CollideMsg::ResolveEntities() {
+    m_a = GetEntity(m_entityA);
+    m_b = GetEntity(m_entityB);
+}
+
+TriggerMsg::TriggerMsg() : IMessage(MSG_TRIGGER) {}
+TriggerMsg::~TriggerMsg() = default;
+
+void TriggerMsg::ResolveEntities() {
+    m_body = GetEntity(m_bodyId);
+    m_trigger = GetEntity(m_triggerId);
 }

@@ -2,6 +2,7 @@
 // message class. The sender owns a message; receivers never keep the pointer.
 #pragma once
 
+#include "Base/GameObj.h"
 #include "Main/MessageTypes.h"
 
 #include <glm/vec2.hpp>
@@ -308,18 +309,32 @@ public:
 // ---------------------------------------------------------------- physics
 
 // Sent by the physics step; GameLogic delivers each to both entities, found by these ids.
+// The references keep both entities alive while the message is delivered, even when one of
+// them is destroyed meanwhile; the destructor releases them.
 class CollideMsg : public IMessage {
 public:
-    CollideMsg() : IMessage(MSG_COLLIDE) {}
+    CollideMsg();
+    ~CollideMsg() override;
+    // Fills m_a and m_b from the ids (empty for an id that is not live), dropping earlier ones.
+    void ResolveEntities();
+
     uint32_t m_entityA = 0;
     uint32_t m_entityB = 0;
+    Smart<Entity> m_a;
+    Smart<Entity> m_b;
 };
 
 class TriggerMsg : public IMessage {
 public:
-    TriggerMsg() : IMessage(MSG_TRIGGER) {}
-    uint32_t m_bodyId = 0;
-    uint32_t m_triggerId = 0;
+    TriggerMsg();
+    ~TriggerMsg() override;
+    // Fills m_body and m_trigger from the ids, as CollideMsg does.
+    void ResolveEntities();
+
+    uint32_t m_bodyId = 0;     // the entity owning the body
+    uint32_t m_triggerId = 0;  // the entity owning the trigger volume
+    Smart<Entity> m_body;
+    Smart<Entity> m_trigger;
 };
 
 // ---------------------------------------------------------------- network, audio, window, interface, editor

@@ -1,0 +1,1 @@
+-- The script of the level Level1: no level logic yet.

@@ -1,0 +1,1 @@
+-- The script of the level Level2: no level logic yet.

@@ -1,0 +1,1 @@
+-- The script of the level TutorialLevel: no level logic yet.

@@ -1,0 +1,93 @@
+// Headless design resources: existence checks of the named files and opaque handles.
+#include "Game/HeadlessResources.h"
+
+#include "Base/Log.h"
+
+#include <filesystem>
+
+namespace {
+
+bool FileExists(const std::string& name) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(name, ec);
+}
+
+} // namespace
+
+bool IsBuiltInShapeName(const std::string& name) {
+    for (const char* shape : {"Sphere", "Cube", "Quad", "Axis", "UIQuad", "Cylinder"}) {
+        if (name == shape)
+            return true;
+    }
+    return false;
+}
+
+bool IsShaderProgramName(const std::string& name) {
+    static const char* const kPrograms[] = {
+        "StaticModelShader",     "SkinnedModelShader",        "CubeShader",       "StaticModelShaderFBO",
+        "StaticModelOutlineShader", "SkinnedModelOutlineShader", "PointLightShader", "DebugShader",
+        "FontShader",            "ParticleShader",            "PortalParticleShader", "ExplodeParticleShader",
+        "QuadShader",            "UIShader",                  "GlowShader",       "BillBoardShader",
+    };
+    for (const char* program : kPrograms) {
+        if (name == program)
+            return true;
+    }
+    return false;
+}
+
+HeadlessDesignResources::Handle* HeadlessDesignResources::Cached(const std::string& name) {
+    std::unique_ptr<Handle>& slot = m_cache[name];
+    if (!slot)
+        slot.reset(new Handle{name});
+    return slot.get();
+}
+
+Material* HeadlessDesignResources::CreateMaterial(const std::string& modelName, const std::string& diffuseName,
+                                                  const std::string& shaderName, const std::string& normalName,
+                                                  const glm::vec3& colour, const std::string& effectName) {
+    (void)colour;
+    for (const std::string* name : {&modelName, &diffuseName, &shaderName, &normalName, &effectName}) {
+        if (!name->empty())
+            m_requested.push_back(*name);
+    }
+    if (!IsBuiltInShapeName(modelName) && !FileExists(modelName)) {
+        Log("Resources: model \"%s\" not found", modelName.c_str());
+        return nullptr;
+    }
+    for (const std::string* texture : {&diffuseName, &normalName, &effectName}) {
+        if (!texture->empty() && !FileExists(*texture)) {
+            Log("Resources: texture \"%s\" not found", texture->c_str());
+            return nullptr;
+        }
+    }
+    if (!IsShaderProgramName(shaderName)) {
+        Log("Resources: shader \"%s\" is no shader program", shaderName.c_str());
+        return nullptr;
+    }
+    return reinterpret_cast<Material*>(new Handle{modelName});
+}
+
+void HeadlessDesignResources::DestroyMaterial(Material* material) {
+    delete reinterpret_cast<Handle*>(material);
+}
+
+Texture* HeadlessDesignResources::GetTexture(const std::string& name) {
+    if (name.empty())
+        return nullptr;
+    m_requested.push_back(name);
+    if (!FileExists(name)) {
+        Log("Resources: texture \"%s\" not found", name.c_str());
+        return nullptr;
+    }
+    return reinterpret_cast<Texture*>(Cached(name));
+}
+
+GLSLShader* HeadlessDesignResources::GetShader(const std::string& name) {
+    m_requested.push_back(name);
+    if (!IsShaderProgramName(name)) {
+        Log("Resources: shader \"%s\" is no shader program", name.c_str());
+        return nullptr;
+    }
+    return reinterpret_cast<GLSLShader*>(Cached("shader:" + name));
+}
