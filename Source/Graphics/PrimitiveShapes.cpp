@@ -1,22 +1,14 @@
 // Geometry and GL upload of the built-in shapes.
 #include "Graphics/PrimitiveShapes.h"
 
+#include "Graphics/VertexAttributes.h"
+
 #include <GL/glew.h>
 
 #include <cmath>
 #include <cstddef>
 
 namespace {
-
-// Offsets into a record, as the pointer argument GL expects.
-const void* Offset(size_t bytes) {
-    return reinterpret_cast<const void*>(bytes);
-}
-
-void FloatAttribute(GLuint index, GLint components, GLsizei stride, size_t offset) {
-    glEnableVertexAttribArray(index);
-    glVertexAttribPointer(index, components, GL_FLOAT, GL_FALSE, stride, Offset(offset));
-}
 
 void ColourAttributes() {
     FloatAttribute(0, 3, sizeof(ColourVertex), offsetof(ColourVertex, position));
@@ -201,7 +193,7 @@ void UVSphere::Init() {
 void UVSphere::SetupAttributes() { LitAttributes(); }
 
 void UVSphere::Draw() {
-    glDrawElements(GL_TRIANGLES, m_indexCount, GL_UNSIGNED_INT, Offset(0));
+    glDrawElements(GL_TRIANGLES, m_indexCount, GL_UNSIGNED_INT, AttributeOffset(0));
     Unbind();
 }
 

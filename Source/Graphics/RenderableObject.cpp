@@ -1,6 +1,8 @@
 // GL object ownership shared by every renderable.
 #include "Graphics/RenderableObject.h"
 
+#include "Graphics/VertexAttributes.h"
+
 #include <GL/glew.h>
 
 RenderableObject::~RenderableObject() {
@@ -21,4 +23,13 @@ void RenderableObject::UploadVertices(const void* data, long sizeBytes, unsigned
     glGenBuffers(1, &m_vbo);
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeBytes), data, usage);
+}
+
+const void* AttributeOffset(size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
+
+void FloatAttribute(unsigned int index, int components, int stride, size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, components, GL_FLOAT, GL_FALSE, stride, AttributeOffset(offset));
 }
