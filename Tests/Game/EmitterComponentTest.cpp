@@ -4,7 +4,7 @@
 
 #include "Game/ComponentDefs.h"
 #include "Game/Entity.h"
-#include "Game/Player.h"
+#include "TestEntities.h"
 #include "Graphics/ParticleManager.h"
 
 #include <gtest/gtest.h>
@@ -28,24 +28,13 @@ protected:
     }
 
     void TearDown() override {
-        while (!m_live.empty())
-            Destroy(m_live.back());
-        GameObj::DeleteFlagged();
+        m_entities.DestroyAll();
         m_particles.ClearAll();
         EmitterComponent::SetParticleManager(nullptr);
     }
 
-    Entity* Make(const glm::vec2& position) {
-        Entity* entity = Entity::Create(&m_entityDef, &m_player, position);
-        m_live.push_back(entity);
-        return entity;
-    }
-
-    void Destroy(Entity* entity) {
-        entity->FlagForDeletion();
-        entity->OnDestroy(true);
-        m_live.erase(std::remove(m_live.begin(), m_live.end(), entity), m_live.end());
-    }
+    Entity* Make(const glm::vec2& position) { return m_entities.Make(&m_entityDef, position); }
+    void Destroy(Entity* entity) { m_entities.Destroy(entity); }
 
     static EmitterComponent* Emitter(Entity* entity) {
         return static_cast<EmitterComponent*>(entity->GetComponent(CT_EMITTER));
@@ -54,10 +43,9 @@ protected:
     void Frame() { m_particles.UpdateAndDraw(glm::mat4(1.0f), 0.016f); }
 
     ParticleManager m_particles;
-    Player m_player{"Neutral", PLAYER_KIND_NEUTRAL, 0};
     EmitterComponentDef m_def{"TorchFire"};
     EntityDef m_entityDef;
-    std::vector<Entity*> m_live;
+    TestEntities m_entities;
 };
 
 } // namespace

@@ -4,8 +4,8 @@
 
 #include "Game/ComponentDefs.h"
 #include "Game/Entity.h"
+#include "TestEntities.h"
 #include "Game/Level.h"
-#include "Game/Player.h"
 #include "Graphics/LightList.h"
 #include "Main/Messages.h"
 #include "Support/TestFiles.h"
@@ -37,24 +37,13 @@ protected:
     }
 
     void TearDown() override {
-        while (!m_live.empty())
-            Destroy(m_live.back());
-        GameObj::DeleteFlagged();
+        m_entities.DestroyAll();
         m_level->FreeTiles();
         m_level.reset();
     }
 
-    Entity* MakeLight(const glm::vec2& position) {
-        Entity* entity = Entity::Create(&m_entityDef, &m_player, position);
-        m_live.push_back(entity);
-        return entity;
-    }
-
-    void Destroy(Entity* entity) {
-        entity->FlagForDeletion();
-        entity->OnDestroy(true);
-        m_live.erase(std::remove(m_live.begin(), m_live.end(), entity), m_live.end());
-    }
+    Entity* MakeLight(const glm::vec2& position) { return m_entities.Make(&m_entityDef, position); }
+    void Destroy(Entity* entity) { m_entities.Destroy(entity); }
 
     static LightComponent* Light(Entity* entity) {
         return static_cast<LightComponent*>(entity->GetComponent(CT_LIGHT));
@@ -103,10 +92,9 @@ protected:
 
     TempFolder m_folder;
     std::unique_ptr<Level> m_level;
-    Player m_player{"Neutral", PLAYER_KIND_NEUTRAL, 0};
     LightDef m_lightDef{"TorchLight"};
     EntityDef m_entityDef;
-    std::vector<Entity*> m_live;
+    TestEntities m_entities;
 };
 
 enum LightOp { OP_DISABLE, OP_ENABLE, OP_MOVE, OP_POWERUP_ON, OP_POWERUP_OFF, OP_COUNT };
