@@ -73,6 +73,7 @@ public:
     // five per-instance attributes, all 300 slots uploaded.
     void CreateBuffers();
     [[nodiscard]] bool HasBuffers() const { return m_vertexBuffer != 0; }
+    [[nodiscard]] unsigned int GetVertexArray() const { return m_vertexArray; }
 
     // One rendered frame: step, follow the owner, spawn when the timer runs out, upload.
     // Nothing at all once dead.
