@@ -1,8 +1,17 @@
 // Game: the game world. Offers the design (entity and component definitions read from the
-// design file, g_design), the component types and every definition class the components read.
+// design file, g_design), the component types and every definition class the components read,
+// the entity and component base (g_entities), the players, the level with its tile grid
+// (g_level) and the GameLogic system with the session and resources it is given.
 #pragma once
 
+#include "Game/Component.h"
 #include "Game/ComponentDef.h"
 #include "Game/ComponentDefs.h"
 #include "Game/Design.h"
 #include "Game/DesignResources.h"
+#include "Game/Entity.h"
+#include "Game/GameLogic.h"
+#include "Game/GameSession.h"
+#include "Game/HeadlessResources.h"
+#include "Game/Level.h"
+#include "Game/Player.h"

@@ -123,6 +123,7 @@ void GameLogic::EndGame() {
 // ---------------------------------------------------------------- step
 
 void GameLogic::Update(float dt) {
+    m_inUpdate = true;
     s_gameLogicTimer.Start();
     if (!m_editor && m_running) {
         g_gameTime += dt;
@@ -139,6 +140,7 @@ void GameLogic::Update(float dt) {
     }
     GameObj::DeleteFlagged();
     s_gameLogicTimer.Stop();
+    m_inUpdate = false;
 }
 
 void GameLogic::AttachProcess(IProcess* process) {
@@ -229,7 +231,10 @@ void GameLogic::HandleMessage(IMessage* msg) {
         DeliverPair(msg);
         break;
     case MSG_CHEAT_ALMOST_ENDLEVEL:
-        if (g_gameTime < kCheatEndTime)
+        // A step cannot run inside a step: the process walk and the timer are on the stack.
+        if (m_inUpdate)
+            Log("GameLogic: the almost-end-level cheat arrived inside a step; ignored");
+        else if (g_gameTime < kCheatEndTime)
             Update(kCheatEndTime - g_gameTime);
         break;
     case MSG_CHEAT_GOD_MODE:

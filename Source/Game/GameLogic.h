@@ -70,6 +70,7 @@ private:
     void DeliverPair(IMessage* msg);
 
     GameLogicServices m_services;
+    bool m_inUpdate = false;
     bool m_updatingProcesses = false;
     bool m_endPending = false;
 };

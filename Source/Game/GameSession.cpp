@@ -1,32 +1,49 @@
-// The single-player session: the local player's name, the editor's four players and the
-// restart broadcast through the Core.
+// The session read from the network system, and the replay camera's choice of player.
 #include "Game/GameSession.h"
 
-#include "Game/GameLogic.h"
-#include "Main/Core.h"
-#include "Main/Messages.h"
+#include "Base/Assert.h"
+#include "Game/Entity.h"
+#include "Game/Player.h"
 
 namespace {
 
-bool InLevelEditor() {
-    return g_core && (g_core->m_state == CORE_LEVEL_EDITOR || g_core->m_nextState == CORE_LEVEL_EDITOR);
+Network& TheNetwork() {
+    QASSERT(g_network);
+    return *g_network;
 }
 
 } // namespace
 
-LocalGameSession::LocalGameSession(const std::string& playerName) : m_playerName(playerName) {}
-
-int LocalGameSession::GetPlayerCount() const {
-    return InLevelEditor() ? 4 : 1;
+int NetworkGameSession::GetPlayerCount() const {
+    return TheNetwork().m_playerCnt;
 }
 
-std::string LocalGameSession::GetPlayerName(int index) const {
-    if (InLevelEditor())
-        return "Player" + std::to_string(index + 1);
-    return m_playerName;
+std::string NetworkGameSession::GetPlayerName(int index) const {
+    if (index < 0 || index >= kMaxNetworkPlayers)
+        return std::string();
+    return TheNetwork().m_playerNames[index];
 }
 
-void LocalGameSession::RequestRestart() {
-    RestartMsg msg;
-    GameLogic::Send(msg);
+int NetworkGameSession::GetLocalPlayerIndex() const {
+    return TheNetwork().m_localPlayerIndex;
+}
+
+std::string NetworkGameSession::GetLevelFileName() const {
+    return TheNetwork().m_levelFileName;
+}
+
+void NetworkGameSession::SetLevelFile(const std::string& file) {
+    TheNetwork().SetLevelFile(file);
+}
+
+void NetworkGameSession::RequestRestart() {
+    TheNetwork().RequestRestart();
+}
+
+void NetworkGameSession::FollowPlayer(int32_t index, Player*& player, uint32_t& heroEntityId) {
+    const int32_t humans = g_players.empty() ? 0 : static_cast<int32_t>(g_players.size()) - 1;
+    if (index >= 0 && index < humans)
+        g_localPlayer = g_players[static_cast<size_t>(index)];
+    player = g_localPlayer;
+    heroEntityId = g_localPlayer && g_localPlayer->m_hero ? g_localPlayer->m_hero->GetId() : 0;
 }

@@ -1,8 +1,10 @@
 // What the game world needs from the game's session: the players of the game, which of them
 // plays on this machine, the level file the next level start loads, and the restart. The
-// network system provides the session of network games and replays; LocalGameSession is the
-// single-player game on this machine.
+// network system owns all of it for local, network and replay games; NetworkGameSession
+// reads it there and, in return, lets the replay camera follow another player.
 #pragma once
+
+#include "Network/Network.h"
 
 #include <string>
 
@@ -20,19 +22,18 @@ public:
     virtual void RequestRestart() = 0;
 };
 
-// One player on this machine; four named "Player1".."Player4" in the level editor. The
-// restart is broadcast at once.
-class LocalGameSession : public IGameSession {
+// The session of g_network, which must exist while the world asks.
+class NetworkGameSession : public IGameSession, public INetworkWorld {
 public:
-    explicit LocalGameSession(const std::string& playerName);
     int GetPlayerCount() const override;
+    // An index outside the name table gives an empty name.
     std::string GetPlayerName(int index) const override;
-    int GetLocalPlayerIndex() const override { return 0; }
-    std::string GetLevelFileName() const override { return m_levelFileName; }
-    void SetLevelFile(const std::string& file) override { m_levelFileName = file; }
+    int GetLocalPlayerIndex() const override;
+    std::string GetLevelFileName() const override;
+    void SetLevelFile(const std::string& file) override;
     void RequestRestart() override;
 
-private:
-    std::string m_playerName;
-    std::string m_levelFileName = "Levels/TutorialLevel.txt";
+    // The replay camera: the player at index becomes the local player. Nothing changes for
+    // an index that names no human player of the running world.
+    void FollowPlayer(int32_t index, Player*& player, uint32_t& heroEntityId) override;
 };

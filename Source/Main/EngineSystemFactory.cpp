@@ -2,11 +2,12 @@
 // place in that order, so start-up and shutdown already run in the real order.
 #include "Main/EngineSystemFactory.h"
 
+#include "Base/Assert.h"
 #include "Base/Log.h"
-#include "Game/GameLogic.h"
+#include "Game/Game.h"
 #include "Main/ISystem.h"
 #include "Main/WindowsSystem.h"
-#include "Platform/Platform.h"
+#include "Network/Network.h"
 
 namespace {
 
@@ -23,12 +24,18 @@ private:
 
 } // namespace
 
-EngineSystemFactory::EngineSystemFactory() : m_session(Platform::UserName()) {}
-
 void EngineSystemFactory::CreatePersistentSystems(std::vector<ISystem*>& systems) {
     systems.push_back(WindowsSystem::Create());
-    for (const char* name : {"Graphics", "InputSystem", "Audio", "Network", "MenuSystem"})
+    for (const char* name : {"Graphics", "InputSystem", "Audio"})
         systems.push_back(new PlaceholderSystem(name));
+    CreateNetwork(systems);
+    systems.push_back(new PlaceholderSystem("MenuSystem"));
+}
+
+void EngineSystemFactory::CreateNetwork(std::vector<ISystem*>& systems) {
+    QASSERT(g_core);
+    systems.push_back(Network::Create(*g_core));
+    g_network->SetWorld(&m_session);
 }
 
 void EngineSystemFactory::CreateStateSystems(CoreState state, std::vector<ISystem*>& systems) {

@@ -3,7 +3,7 @@
 #include "Main/Messages.h"
 
 #include "Base/Assert.h"
-#include "Game/Entity.h"
+#include "Game/Game.h"
 #include "Network/Stream.h"
 
 const std::vector<std::string>& GetMessageNames() {

@@ -1,0 +1,199 @@
+// The data the game ships: every level loads with the real design, every model, texture and
+// shader it names exists, the levels chain to the last one, each is walled in and lit where
+// its heroes start, and "-nomenu" runs the tutorial headless through the engine's factory.
+#include "Game/ComponentDefs.h"
+#include "Game/HeadlessResources.h"
+#include "Game/WorldFixture.h"
+#include "Main/EngineSystemFactory.h"
+#include "Network/Network.h"
+#include "Physics/RigidBody.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+// A static body of a design's body definition, as the body component marks the grid.
+class MarkingBody : public RigidBody {
+public:
+    explicit MarkingBody(const BodyDef& def) {
+        m_pBodyShape = def.m_shape;
+        m_static = def.staticShape;
+    }
+    Entity* GetOwnerEntity() const override { return nullptr; }
+    glm::vec2 GetOwnerPosition() const override { return glm::vec2(0.0f, 0.0f); }
+};
+
+class ShippedDataTest : public WorldFixture {
+public:
+    std::filesystem::path WorkFolder() override { return QUILL_DATA_ROOT; }
+    void SetUp() override {
+        WorldFixture::SetUp();
+        m_resources = &m_headless;
+    }
+    void Load(const std::string& file, int players) {
+        m_session.playerCount = players;
+        StartLevel(file);
+    }
+    // What the light and static body components would mark on the grid.
+    void MarkLightsAndWalls() {
+        for (const auto& entry : g_entities) {
+            for (const ComponentDef* def : entry.second->GetDef()->components) {
+                if (def->type == CT_LIGHT)
+                    Level::MoveLight(static_cast<const LightDef*>(def)->m_radius, glm::vec2(-1.0f, -1.0f),
+                                     entry.second->GetPosition());
+                if (def->type == CT_BODY && static_cast<const BodyDef*>(def)->staticShape) {
+                    m_bodies.push_back(std::make_unique<MarkingBody>(*static_cast<const BodyDef*>(def)));
+                    Level::MoveStaticBody(m_bodies.back().get(), glm::vec2(-1.0f, -1.0f), entry.second->GetPosition());
+                }
+            }
+        }
+    }
+
+    HeadlessDesignResources m_headless;
+    std::vector<std::unique_ptr<MarkingBody>> m_bodies;
+};
+
+TEST_F(ShippedDataTest, EveryLevelLoadsWalledInAndLitWhereItsHeroesStart) {
+    struct Row {
+        const char* file;
+        int players;
+        const char* next;
+    } rows[] = {
+        {"Levels/TutorialLevel.txt", 1, "Levels/Level1.txt"},
+        {"Levels/Level1.txt", 4, "Levels/Level2.txt"},
+        {"Levels/Level2.txt", 4, "Levels/Level3.txt"},
+        {"Levels/Level3.txt", 4, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        Load(row.file, row.players);
+        const Level& level = *g_level;
+        EXPECT_EQ(level.m_nextLevel, row.next);
+        ASSERT_EQ(m_scripts.files.size(), 1u);
+        EXPECT_TRUE(std::filesystem::is_regular_file(m_scripts.files[0])) << m_scripts.files[0];
+        EXPECT_FALSE(level.m_displayName.empty());
+        MarkLightsAndWalls();
+        for (int p = 0; p < row.players; ++p) {
+            const Entity* hero = g_players[static_cast<size_t>(p)]->m_hero;
+            ASSERT_NE(hero, nullptr) << "player " << p + 1;
+            EXPECT_EQ(hero->GetDef()->name, "Hero");
+            EXPECT_TRUE(Level::IsLit(hero->GetPosition())) << "player " << p + 1;
+            EXPECT_EQ(Level::GetCollisionData(hero->GetPosition()), 0) << "player " << p + 1;
+        }
+        for (int x = 0; x < level.m_mapSizeX; ++x) {
+            for (int y = 0; y < level.m_mapSizeY; ++y) {
+                const bool border = x == 0 || y == 0 || x == level.m_mapSizeX - 1 || y == level.m_mapSizeY - 1;
+                if (border) {
+                    EXPECT_GT(level.GetTile(x, y).obstacles, 0) << x << "," << y;
+                }
+            }
+        }
+        EXPECT_FALSE(g_players.back()->m_entities.empty());
+        m_scripts.files.clear();
+        EndWorld();
+        m_bodies.clear();
+    }
+}
+
+TEST_F(ShippedDataTest, EveryResourceTheDesignNamesExists) {
+    Load("Levels/TutorialLevel.txt", 1);
+    ASSERT_FALSE(m_headless.GetRequested().empty());
+    for (const std::string& name : m_headless.GetRequested()) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(IsBuiltInShapeName(name) || IsShaderProgramName(name) || std::filesystem::is_regular_file(name));
+        if (IsShaderProgramName(name)) {
+            EXPECT_TRUE(std::filesystem::is_directory("Shaders/" + name)) << name;
+        }
+    }
+    for (const char* kind : {"Grunt", "Caster", "Brute", "Wall", "Floor", "BoltMissile", "Coin", "SpeedPowerup",
+                             "ManaPowerup", "StrengthPowerup", "Barrel", "Gate"})
+        EXPECT_NE(g_design->GetEntityDef(kind), nullptr) << kind;
+}
+
+// Field-by-field FNV-1a over every live entity in id order: id, definition name, owner,
+// position and rotation bits.
+uint64_t HashWorld() {
+    uint64_t hash = 1469598103934665603ull;
+    auto mix = [&hash](const void* data, size_t size) {
+        const unsigned char* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i)
+            hash = (hash ^ bytes[i]) * 1099511628211ull;
+    };
+    for (const auto& entry : g_entities) {
+        const Entity& e = *entry.second;
+        const uint32_t id = e.GetId();
+        const int32_t owner = e.GetOwner()->m_id;
+        const float values[] = {e.GetPosition().x, e.GetPosition().y, e.GetRotation()};
+        mix(&id, sizeof(id));
+        mix(e.GetDef()->name.data(), e.GetDef()->name.size());
+        mix(&owner, sizeof(owner));
+        for (float v : values) {
+            uint32_t bits = 0;
+            std::memcpy(&bits, &v, sizeof(bits));
+            mix(&bits, sizeof(bits));
+        }
+    }
+    return hash;
+}
+
+TEST_F(ShippedDataTest, EveryClientBuildsTheSameWorldWithTheSameIds) {
+    uint64_t hashes[2] = {};
+    for (uint64_t& hash : hashes) {
+        Load("Levels/Level2.txt", 4);
+        EXPECT_EQ(g_entities.begin()->first, 1u);
+        hash = HashWorld();
+        EndWorld();
+    }
+    EXPECT_EQ(hashes[0], hashes[1]);
+}
+
+// The engine's own factory with only the network system of its persistent ones, so the game
+// state runs without a display.
+class HeadlessEngineFactory : public EngineSystemFactory {
+public:
+    void CreatePersistentSystems(std::vector<ISystem*>& systems) override { CreateNetwork(systems); }
+};
+
+TEST(HeadlessGameTest, NoMenuRunsTheTutorialForSixHundredSteps) {
+    const std::filesystem::path oldFolder = std::filesystem::current_path();
+    std::filesystem::current_path(QUILL_DATA_ROOT);
+    // The replay of the local game goes to the data folder.
+    TempFolder dataFolder;
+    const std::string oldDataFolder = g_dataFolder;
+    g_dataFolder = dataFolder.Path().string();
+    HeadlessEngineFactory factory;
+    char program[] = "QuillEngine";
+    char noMenu[] = "-nomenu";
+    char* argv[] = {program, noMenu};
+    Core::Create(2, argv, factory);
+    ASSERT_EQ(g_core->m_state, CORE_GAME);
+    ASSERT_NE(g_gameLogic, nullptr);
+    EXPECT_TRUE(g_gameLogic->m_running);
+    ASSERT_NE(g_level, nullptr);
+    EXPECT_EQ(g_level->m_displayName, "Training Hall");
+    EXPECT_EQ(g_network->m_nwState, NWS_LOCAL_GAME);
+    ASSERT_EQ(g_players.size(), 2u);
+    ASSERT_NE(g_localPlayer->m_hero, nullptr);
+    const size_t entities = g_entities.size();
+    // The network system steps the world from the frame time: one step per 1/60 s frame.
+    for (int frame = 0; frame < 600; ++frame)
+        g_network->Update(kFixedStepSeconds);
+    EXPECT_NEAR(g_gameTime, 10.0f, 2.0f / 60.0f);
+    EXPECT_EQ(g_entities.size(), entities);
+    MessageQuit quit;
+    g_core->SendMessage(&quit);
+    EXPECT_FALSE(g_core->m_running);
+    g_core->Shutdown();
+    EXPECT_EQ(g_gameLogic, nullptr);
+    EXPECT_EQ(GameObj::GetLiveCount(), 0);
+    delete g_core;
+    g_core = nullptr;
+    g_gameTime = 0.0f;
+    g_dataFolder = oldDataFolder;
+    std::filesystem::current_path(oldFolder);
+}
+
+} // namespace
