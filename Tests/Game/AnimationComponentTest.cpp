@@ -11,6 +11,7 @@
 #include "Main/Messages.h"
 #include "Support/TestFiles.h"
 #include "TestEntities.h"
+#include "WorldFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,39 @@ TEST_F(AnimationComponentTest, StartsOnTheDefaultClipAndPlaysTheHeroClips) {
     EXPECT_LE(frames, 31);
     EXPECT_EQ(animation->GetPlayback().GetCurrentName(), "Idle");
     EXPECT_EQ(animation->GetCurrentType(), ANIM_IDLE);
+}
+
+TEST_F(AnimationComponentTest, AFinishedClipSendsTheFollowUpsTypeAndItsEntity) {
+    struct CompleteRecorder : ISystem {
+        std::string GetName() override { return "Recorder"; }
+        void Update(float) override {}
+        void HandleMessage(IMessage* msg) override {
+            if (msg->type != MSG_ANIMATION_COMPLETE)
+                return;
+            const AnimationCompleteMsg* complete = static_cast<AnimationCompleteMsg*>(msg);
+            received.emplace_back(complete->m_animation, complete->GetEntityId());
+        }
+        std::vector<std::pair<int, uint32_t>> received;
+    } recorder;
+    NoSystemsFactory factory;
+    Core core(factory);
+    struct CoreGuard {
+        explicit CoreGuard(Core& c) { g_core = &c; }
+        ~CoreGuard() {
+            g_core->m_systems.clear();
+            g_core = nullptr;
+        }
+    } guard(core);
+    core.m_systems.push_back(&recorder);
+
+    Entity* hero = m_entities.Make(&m_entityDef, glm::vec2(1.0f, 1.0f));
+    Animation(hero)->PlayClip("Attack");
+    for (int f = 0; f < 100; ++f)
+        Animation(hero)->Update(1.0f / 60.0f);
+    // Idle loops on: one message for the one clip that finished.
+    ASSERT_EQ(recorder.received.size(), 1u);
+    EXPECT_EQ(recorder.received[0].first, ANIM_IDLE);
+    EXPECT_EQ(recorder.received[0].second, hero->GetId());
 }
 
 TEST_F(AnimationComponentTest, TwoDefinitionsOfOneModelKeepTheirOwnClips) {
