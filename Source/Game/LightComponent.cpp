@@ -5,7 +5,7 @@
 #include "Base/Assert.h"
 #include "Game/ComponentDefs.h"
 #include "Game/Entity.h"
-#include "Graphics/LightList.h"
+#include "Graphics/LightCollector.h"
 #include "Main/Messages.h"
 
 #include <glm/geometric.hpp>
@@ -25,7 +25,7 @@ void LightComponent::Initialize(Entity* owner, ComponentDef* def) {
     Component::Initialize(owner, def);
     s_lightComponents[GetId()] = this;
     // The coverage comes with the entity's first placement, through OnPositionChanged.
-    g_lightList.push_back(this);
+    g_lightList.push_back(static_cast<ILightSource*>(this));
 }
 
 void LightComponent::OnDestroy(bool silent) {
@@ -33,7 +33,7 @@ void LightComponent::OnDestroy(bool silent) {
     s_lightComponents.erase(GetId());
     // A light disabled before it dies has no coverage left to take off.
     m_coverage.Unmark();
-    RemoveFromLightList(this);
+    LightCollector::RemoveLight(this);
 }
 
 void LightComponent::OnPositionChanged(const glm::vec2& oldPos, const glm::vec2& newPos) {
@@ -48,14 +48,14 @@ void LightComponent::OnPositionChanged(const glm::vec2& oldPos, const glm::vec2&
 
 void LightComponent::OnDisable() {
     m_coverage.Unmark();
-    RemoveFromLightList(this);
+    LightCollector::RemoveLight(this);
 }
 
 void LightComponent::OnEnable() {
     if (IsDestroyed())
         return;
     m_coverage.Mark(m_radius, m_owner->GetPosition());
-    g_lightList.push_back(this);
+    g_lightList.push_back(static_cast<ILightSource*>(this));
 }
 
 void LightComponent::HandleMessage(IMessage* msg) {
@@ -74,7 +74,15 @@ void LightComponent::HandleMessage(IMessage* msg) {
 
 glm::vec3 LightComponent::GetLightPosition() const {
     const glm::vec2& p = m_owner->GetPosition();
-    return glm::vec3(p.x, p.y, m_owner->GetDef()->height + m_height);
+    return glm::vec3(p.x, p.y, GetOwnerHeight() + m_height);
+}
+
+glm::vec2 LightComponent::GetOwnerPosition() const {
+    return m_owner->GetPosition();
+}
+
+float LightComponent::GetOwnerHeight() const {
+    return m_owner->GetDef()->height;
 }
 
 LightComponent* LightComponent::FindClosest(const glm::vec2& position) {

@@ -5,6 +5,7 @@
 
 #include "Game/Component.h"
 #include "Game/LightCoverage.h"
+#include "Graphics/RenderSeams.h"
 
 #include <glm/vec3.hpp>
 
@@ -13,7 +14,7 @@
 
 class LightDef;
 
-class LightComponent : public Component {
+class LightComponent : public Component, public ILightSource {
 public:
     // The factory that light definitions use as their create function.
     static Component* Create();
@@ -36,9 +37,12 @@ public:
     // World position of the light: owner x, y and the owner definition's height plus the
     // light's own height.
     [[nodiscard]] glm::vec3 GetLightPosition() const;
-    float GetRadius() const { return m_radius; }
-    float GetHeight() const { return m_height; }
-    const glm::vec3& GetColour() const { return m_colour; }
+    // What the light collector reads each frame.
+    glm::vec2 GetOwnerPosition() const override;
+    float GetOwnerHeight() const override;
+    float GetLightHeight() const override { return m_height; }
+    glm::vec3 GetColour() const override { return m_colour; }
+    float GetRadius() const override { return m_radius; }
     const LightCoverage& GetCoverage() const { return m_coverage; }
 
     // Every light between Initialize and OnDestroy, by object id.

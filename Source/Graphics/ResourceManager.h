@@ -31,6 +31,8 @@ public:
 
     // Loads the model file name and stores it under name. A file that cannot be read is fatal.
     RenderableObject* LoadModel(const std::string& name);
+    // The stored model, or null; never touches the file system.
+    [[nodiscard]] RenderableObject* FindModel(const std::string& name) const { return m_models.Find(name); }
     // The stored model (a built-in shape or a loaded file), or else LoadModel(name).
     RenderableObject* GetModel(const std::string& name);
     // The stored program; an unknown name is logged and fatal.
@@ -52,8 +54,10 @@ public:
     [[nodiscard]] size_t ModelCount() const { return m_models.Size(); }
     [[nodiscard]] size_t TextureCount() const { return m_textures.Size(); }
 
+    // Where the file of a resource name lies.
+    [[nodiscard]] std::string FilePath(const std::string& name) const;
+
 private:
-    std::string FilePath(const std::string& name) const;
 
     std::string m_rootFolder;
     ResourceCache<RenderableObject> m_models;

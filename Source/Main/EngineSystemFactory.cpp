@@ -5,6 +5,7 @@
 #include "Base/Assert.h"
 #include "Base/Log.h"
 #include "Game/Game.h"
+#include "Graphics/Graphics.h"
 #include "Main/ISystem.h"
 #include "Main/WindowsSystem.h"
 #include "Network/Network.h"
@@ -26,7 +27,8 @@ private:
 
 void EngineSystemFactory::CreatePersistentSystems(std::vector<ISystem*>& systems) {
     systems.push_back(WindowsSystem::Create());
-    for (const char* name : {"Graphics", "InputSystem", "Audio"})
+    systems.push_back(Graphics::Create(g_windowsSystem->m_gameWindow.m_width, g_windowsSystem->m_gameWindow.m_height));
+    for (const char* name : {"InputSystem", "Audio"})
         systems.push_back(new PlaceholderSystem(name));
     CreateNetwork(systems);
     systems.push_back(new PlaceholderSystem("MenuSystem"));

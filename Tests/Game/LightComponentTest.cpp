@@ -6,7 +6,7 @@
 #include "Game/Entity.h"
 #include "TestEntities.h"
 #include "Game/Level.h"
-#include "Graphics/LightList.h"
+#include "Graphics/LightCollector.h"
 #include "Main/Messages.h"
 #include "Support/TestFiles.h"
 
@@ -158,11 +158,11 @@ TEST_F(LightComponentTest, EveryOrderOfOperationsThenDestroyLeavesNoCount) {
             }
             const std::vector<int> expected = enabled ? Disc(radius, position) : std::vector<int>(100, 0);
             EXPECT_EQ(Counts(), expected) << "after op " << op;
-            EXPECT_EQ(std::count(g_lightList.begin(), g_lightList.end(), light), enabled ? 1 : 0);
+            EXPECT_EQ(std::count(g_lightList.begin(), g_lightList.end(), static_cast<ILightSource*>(light)), enabled ? 1 : 0);
         }
         Destroy(torch);
         EXPECT_EQ(Sum(Counts()), 0);
-        EXPECT_EQ(std::count(g_lightList.begin(), g_lightList.end(), light), 0);
+        EXPECT_EQ(std::count(g_lightList.begin(), g_lightList.end(), static_cast<ILightSource*>(light)), 0);
         GameObj::DeleteFlagged();
     } while (std::next_permutation(ops.begin(), ops.end()));
     EXPECT_GT(orders, 20);
