@@ -5,9 +5,9 @@
 #include "Base/Assert.h"
 #include "Base/Log.h"
 #include "Game/ComponentDefs.h"
-#include "Game/ComponentRenderer.h"
 #include "Game/Entity.h"
 #include "Game/RenderComponent.h"
+#include "Graphics/Graphics.h"
 #include "Graphics/Model.h"
 #include "Main/Core.h"
 #include "Main/Messages.h"
@@ -16,9 +16,10 @@
 
 namespace {
 
+// Without a graphics system (a world run headless) nothing advances the clips.
 void Register(bool add, AnimationComponent* component) {
-    if (IComponentRenderer* renderer = GetComponentRenderer())
-        renderer->RegisterAnimationComponent(add, component);
+    if (g_graphics)
+        g_graphics->RegisterAnimationComponent(add, component);
 }
 
 std::vector<ClipDefinition> ClipDefinitions(const AnimationDef& def) {
@@ -86,6 +87,11 @@ void AnimationComponent::Update(float dt) {
     msg.m_animEntityId = m_owner->GetId();
     if (g_core)
         g_core->SendMessage(&msg);
+}
+
+const ClipState& AnimationComponent::GetCurrentClip() const {
+    const ClipState* current = m_playback.GetCurrentState();
+    return current ? *current : m_noClip;
 }
 
 void AnimationComponent::PlayClip(const std::string& name) {

@@ -6,13 +6,14 @@
 
 #include "Game/AnimationPlayback.h"
 #include "Game/Component.h"
+#include "Graphics/RenderSeams.h"
 
 #include <string>
 
 class AnimationDataSet;
 class AnimationDef;
 
-class AnimationComponent : public Component {
+class AnimationComponent : public Component, public IAnimationComponent {
 public:
     // The factory that animation definitions use as their create function.
     static Component* Create();
@@ -29,15 +30,16 @@ public:
 
     // One rendered frame of dt seconds. A play-once clip that ends chains to its follow-up and
     // sends AnimationCompleteMsg with the type now current.
-    void Update(float dt);
+    void Update(float dt) override;
 
     // Does not rewind the current clip; asserts that the clip exists.
     void PlayClip(const std::string& name);
     void PlayFollowUpClip();
 
-    // What the skinned draw reads: the current clip's key indices and its time.
-    const ClipState* GetCurrentClip() const { return m_playback.GetCurrentState(); }
-    float GetTime() const { return m_playback.GetTime(); }
+    // What the skinned draw reads: the current clip's key indices and its time. Before a clip
+    // is current (a component whose model failed its checks) an empty state.
+    const ClipState& GetCurrentClip() const override;
+    float GetClipTime() const override { return m_playback.GetTime(); }
     int GetCurrentType() const { return m_playback.GetCurrentType(); }
     const AnimationPlayback& GetPlayback() const { return m_playback; }
     AnimationDataSet* GetAnimationDataSet() const { return m_animationDataSet; }
@@ -51,4 +53,5 @@ private:
     float m_speed = 1.0f;  // the definition's, kept as it was given
     AnimationDataSet* m_animationDataSet = nullptr;  // the model's
     AnimationPlayback m_playback;
+    ClipState m_noClip;
 };

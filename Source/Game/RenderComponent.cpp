@@ -5,8 +5,8 @@
 #include "Base/Assert.h"
 #include "Game/AnimationComponent.h"
 #include "Game/ComponentDefs.h"
-#include "Game/ComponentRenderer.h"
 #include "Game/Entity.h"
+#include "Graphics/Graphics.h"
 #include "Graphics/Material.h"
 #include "Graphics/Model.h"
 
@@ -14,9 +14,10 @@
 
 namespace {
 
+// Without a graphics system (a world run headless) there is no list to join.
 void Register(bool add, RenderComponent* component) {
-    if (IComponentRenderer* renderer = GetComponentRenderer())
-        renderer->RegisterRenderComponent(add, component);
+    if (g_graphics)
+        g_graphics->RegisterRenderComponent(add, component);
 }
 
 glm::mat4 ScaleMatrix(const glm::vec3& scale) {
@@ -45,10 +46,13 @@ void RenderComponent::SetDef(ComponentDef* def) {
     QASSERT(def && def->type == CT_RENDER);
     m_renderDef = static_cast<RenderDef*>(def);
     m_scale = ScaleMatrix(m_renderDef->m_scale);
-    m_alpha = m_renderDef->m_alpha;
-    m_texCoordXScale = m_renderDef->m_texCoordXScale;
-    m_texCoordYScale = m_renderDef->m_texCoordYScale;
-    m_shininess = m_renderDef->m_shininess;
+    m_settings.material = m_renderDef->material;
+    m_settings.order = m_renderDef->m_order;
+    m_settings.alwaysDrawn = m_renderDef->m_alwaysDrawn;
+    m_settings.alpha = m_renderDef->m_alpha;
+    m_settings.texCoordXScale = m_renderDef->m_texCoordXScale;
+    m_settings.texCoordYScale = m_renderDef->m_texCoordYScale;
+    m_settings.shininess = m_renderDef->m_shininess;
     Component::SetDef(def);
 }
 
@@ -71,7 +75,7 @@ void RenderComponent::OnRotationChanged(float degrees) {
 void RenderComponent::CopyFrom(Component* other) {
     QASSERT(other && other->GetType() == CT_RENDER);
     const RenderComponent* source = static_cast<const RenderComponent*>(other);
-    m_alpha = source->m_alpha;
+    m_settings.alpha = source->m_settings.alpha;
     m_effect = source->m_effect;
 }
 
@@ -83,6 +87,18 @@ void RenderComponent::OnEnable() {
     if (IsDestroyed())
         return;
     Register(true, this);
+}
+
+glm::vec2 RenderComponent::GetOwnerPosition() const {
+    return m_owner->GetPosition();
+}
+
+bool RenderComponent::OwnerHasBody() const {
+    return m_owner->GetComponent(CT_BODY) || m_owner->GetComponent(CT_TRIGGERBODY);
+}
+
+IAnimationComponent* RenderComponent::GetAnimation() const {
+    return m_animation;
 }
 
 RenderableObject* RenderComponent::GetRenderableObject() const {
@@ -102,13 +118,13 @@ void RenderComponent::SetDefScale(const glm::vec3& scale) {
 void RenderComponent::SetDefTexCoordScale(const glm::vec2& scale) {
     m_renderDef->m_texCoordXScale = scale.x;
     m_renderDef->m_texCoordYScale = scale.y;
-    m_texCoordXScale = scale.x;
-    m_texCoordYScale = scale.y;
+    m_settings.texCoordXScale = scale.x;
+    m_settings.texCoordYScale = scale.y;
     for (const auto& entry : g_entities) {
         RenderComponent* other = static_cast<RenderComponent*>(entry.second->GetComponent(CT_RENDER));
         if (other && other->m_renderDef == m_renderDef) {
-            other->m_texCoordXScale = scale.x;
-            other->m_texCoordYScale = scale.y;
+            other->m_settings.texCoordXScale = scale.x;
+            other->m_settings.texCoordYScale = scale.y;
         }
     }
 }

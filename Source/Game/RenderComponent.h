@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Game/Component.h"
+#include "Graphics/RenderSeams.h"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
@@ -13,7 +14,7 @@ class AnimationComponent;
 class RenderDef;
 class RenderableObject;
 
-class RenderComponent : public Component {
+class RenderComponent : public Component, public IRenderComponent {
 public:
     // The factory that render definitions use as their create function.
     static Component* Create();
@@ -47,14 +48,24 @@ public:
     // translation x rotation x scale.
     [[nodiscard]] glm::mat4 GetModelMatrix() const { return m_translation * m_rotation * m_scale; }
 
+    // What the renderer reads each frame.
+    const RenderSettings& GetRenderSettings() const override { return m_settings; }
+    Entity* GetOwnerEntity() const override { return m_owner; }
+    glm::vec2 GetOwnerPosition() const override;
+    bool OwnerHasBody() const override;
+    const glm::mat4& GetTranslation() const override { return m_translation; }
+    const glm::mat4& GetRotation() const override { return m_rotation; }
+    const glm::mat4& GetScale() const override { return m_scale; }
+    bool GetEffect() const override { return m_effect; }
+    IAnimationComponent* GetAnimation() const override;
+
     glm::mat4 m_translation{1.0f};
     glm::mat4 m_scale{1.0f};
     glm::mat4 m_rotation{1.0f};
-    float m_alpha = 1.0f;
+    // The definition's material, order and always-drawn flag, and this entity's alpha,
+    // texture-coordinate scales and shininess (from the definition, then changed per entity).
+    RenderSettings m_settings;
     bool m_effect = false;  // the destroy, build and life processes raise it
-    float m_texCoordXScale = 1.0f;
-    float m_texCoordYScale = 1.0f;
-    float m_shininess = 20.0f;
 
 private:
     RenderDef* m_renderDef = nullptr;

@@ -91,14 +91,14 @@ protected:
 TEST_F(AnimationComponentTest, StartsOnTheDefaultClipAndPlaysTheHeroClips) {
     Entity* hero = m_entities.Make(&m_entityDef, glm::vec2(1.0f, 1.0f));
     AnimationComponent* animation = Animation(hero);
-    ASSERT_TRUE(animation->GetCurrentClip());
+    ASSERT_TRUE(animation->GetCurrentClip().clip);
     EXPECT_EQ(animation->GetPlayback().GetCurrentName(), "Idle");
     EXPECT_EQ(animation->GetCurrentType(), ANIM_IDLE);
     EXPECT_EQ(static_cast<RenderComponent*>(hero->GetComponent(CT_RENDER))->GetAnimationComponent(), animation);
     // Twenty frames of a 170-frame animation, whatever the model's seconds per frame.
     const float spf = m_model->m_animationDataSet->wholeAnimation->duration / 170.0f;
-    EXPECT_NEAR(animation->GetCurrentClip()->clip->duration, 20.0f * spf, 1e-5f);
-    EXPECT_EQ(animation->GetCurrentClip()->m_currentJointPosesFrame.size(),
+    EXPECT_NEAR(animation->GetCurrentClip().clip->duration, 20.0f * spf, 1e-5f);
+    EXPECT_EQ(animation->GetCurrentClip().m_currentJointPosesFrame.size(),
               m_model->m_animationDataSet->skeleton->numberOfJoints);
 
     animation->PlayClip("Attack");

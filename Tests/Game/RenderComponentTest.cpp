@@ -3,7 +3,7 @@
 #include "Game/RenderComponent.h"
 
 #include "Game/ComponentDefs.h"
-#include "Game/ComponentRenderer.h"
+#include "Graphics/Graphics.h"
 #include "Graphics/Material.h"
 #include "Graphics/Model.h"
 #include "Graphics/PrimitiveShapes.h"
@@ -17,19 +17,6 @@
 
 namespace {
 
-// Keeps the renderer's list as the graphics system does: add appends, remove erases all.
-class ListRenderer : public IComponentRenderer {
-public:
-    void RegisterRenderComponent(bool add, RenderComponent* component) override {
-        if (add)
-            list.push_back(component);
-        else
-            list.erase(std::remove(list.begin(), list.end(), component), list.end());
-    }
-    void RegisterAnimationComponent(bool, AnimationComponent*) override {}
-    std::vector<RenderComponent*> list;
-};
-
 void ExpectMatNear(const glm::mat4& a, const glm::mat4& b) {
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r)
@@ -39,7 +26,9 @@ void ExpectMatNear(const glm::mat4& a, const glm::mat4& b) {
 class RenderComponentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetComponentRenderer(&m_renderer);
+        // The graphics system's lists need no GL context.
+        m_graphics = std::make_unique<Graphics>(64, 64);
+        g_graphics = m_graphics.get();
         m_model = std::make_unique<Model>(std::make_unique<ModelMesh>(), nullptr);
         m_modelMaterial.m_model = m_model.get();
         m_shapeMaterial.m_model = &m_cube;
@@ -56,14 +45,21 @@ protected:
     void TearDown() override {
         m_entities.DestroyAll();
         m_def.material = nullptr;  // the test's own
-        SetComponentRenderer(nullptr);
+        m_graphics.reset();
+    }
+
+    std::vector<RenderComponent*> List() const {
+        std::vector<RenderComponent*> list;
+        for (IRenderComponent* component : m_graphics->GetRenderList())
+            list.push_back(static_cast<RenderComponent*>(component));
+        return list;
     }
 
     static RenderComponent* Render(Entity* entity) {
         return static_cast<RenderComponent*>(entity->GetComponent(CT_RENDER));
     }
 
-    ListRenderer m_renderer;
+    std::unique_ptr<Graphics> m_graphics;
     Cube m_cube;
     std::unique_ptr<Model> m_model;
     Material m_shapeMaterial;
@@ -113,8 +109,11 @@ TEST_F(RenderComponentTest, MatricesFollowPlaceHeightAndDefinition) {
     EXPECT_NEAR(p.x, 5.0f, 1e-5f);
     EXPECT_NEAR(p.y, 4.0f, 1e-5f);
     EXPECT_NEAR(p.z, 0.75f, 1e-5f);
-    EXPECT_EQ(render->m_alpha, 0.5f);
-    EXPECT_EQ(render->m_shininess, 8.0f);
+    EXPECT_EQ(render->GetRenderSettings().alpha, 0.5f);
+    EXPECT_EQ(render->GetRenderSettings().shininess, 8.0f);
+    EXPECT_EQ(render->GetRenderSettings().material, &m_shapeMaterial);
+    EXPECT_EQ(render->GetRenderSettings().order, 2);
+    EXPECT_FALSE(render->OwnerHasBody());
     EXPECT_EQ(render->GetRenderableObject(), &m_cube);
     EXPECT_EQ(render->GetAnimationComponent(), nullptr);
 }
@@ -122,19 +121,19 @@ TEST_F(RenderComponentTest, MatricesFollowPlaceHeightAndDefinition) {
 TEST_F(RenderComponentTest, InTheRenderersListExactlyWhileAliveAndEnabled) {
     Entity* crate = m_entities.Make(&m_entityDef, glm::vec2(5.0f, 6.0f));
     RenderComponent* render = Render(crate);
-    EXPECT_EQ(m_renderer.list, std::vector<RenderComponent*>{render});
+    EXPECT_EQ(List(), std::vector<RenderComponent*>{render});
     render->Disable();
     render->Disable();
-    EXPECT_TRUE(m_renderer.list.empty());
+    EXPECT_TRUE(List().empty());
     render->Enable();
-    EXPECT_TRUE(m_renderer.list.empty());
+    EXPECT_TRUE(List().empty());
     render->Enable();
-    EXPECT_EQ(m_renderer.list, std::vector<RenderComponent*>{render});
+    EXPECT_EQ(List(), std::vector<RenderComponent*>{render});
     render->Disable();
     m_entities.Destroy(crate);
-    EXPECT_TRUE(m_renderer.list.empty());
+    EXPECT_TRUE(List().empty());
     render->Enable();  // flagged: stays out
-    EXPECT_TRUE(m_renderer.list.empty());
+    EXPECT_TRUE(List().empty());
 }
 
 TEST_F(RenderComponentTest, EditorScaleEditsReachEveryEntityOfTheDefinition) {
@@ -152,15 +151,15 @@ TEST_F(RenderComponentTest, EditorScaleEditsReachEveryEntityOfTheDefinition) {
     Render(a)->SetDefTexCoordScale(glm::vec2(2.0f, 3.0f));
     EXPECT_EQ(m_def.m_scale, glm::vec3(0.5f));
     ExpectMatNear(Render(b)->m_scale, glm::scale(glm::mat4(1.0f), glm::vec3(0.5f)));
-    EXPECT_EQ(Render(b)->m_texCoordXScale, 2.0f);
-    EXPECT_EQ(Render(b)->m_texCoordYScale, 3.0f);
+    EXPECT_EQ(Render(b)->m_settings.texCoordXScale, 2.0f);
+    EXPECT_EQ(Render(b)->m_settings.texCoordYScale, 3.0f);
     ExpectMatNear(Render(c)->m_scale, glm::mat4(1.0f));
-    EXPECT_EQ(Render(c)->m_texCoordXScale, 1.0f);
+    EXPECT_EQ(Render(c)->m_settings.texCoordXScale, 1.0f);
 
-    Render(b)->m_alpha = 0.25f;
+    Render(b)->m_settings.alpha = 0.25f;
     Render(b)->m_effect = true;
     Render(c)->CopyFrom(Render(b));
-    EXPECT_EQ(Render(c)->m_alpha, 0.25f);
+    EXPECT_EQ(Render(c)->m_settings.alpha, 0.25f);
     EXPECT_TRUE(Render(c)->m_effect);
     m_entities.DestroyAll();
     otherDef.material = nullptr;
