@@ -19,30 +19,18 @@
 
 namespace {
 
-FilmClip Clip(const char* name, int start, int end, int mode, const char* next, float playTime,
-              AnimationType type) {
-    FilmClip c;
-    c.m_name = name;
-    c.m_start = start;
-    c.m_end = end;
-    c.m_mode = mode;
-    c.m_next = next;
-    c.m_playTime = playTime;
-    c.m_type = type;
-    return c;
-}
-
 // The clips of the hero model as the shipped design names them (frames 0..170).
 void FillCharacterClips(AnimationDef& def, bool withStun) {
     def.m_firstFrame = 0;
     def.m_lastFrame = 170;
-    def.filmClips = {Clip("Idle", 0, 20, 0, "", 2.0f, ANIM_IDLE), Clip("Move", 25, 45, 0, "", 0.8f, ANIM_MOVE),
-                     Clip("Attack", 50, 70, 1, "Idle", 0.5f, ANIM_ATTACK)};
+    def.filmClips = {MakeFilmClip("Idle", 0, 20, 0, "", 2.0f, ANIM_IDLE),
+                     MakeFilmClip("Move", 25, 45, 0, "", 0.8f, ANIM_MOVE),
+                     MakeFilmClip("Attack", 50, 70, 1, "Idle", 0.5f, ANIM_ATTACK)};
     def.startingAnimation[ANIM_IDLE] = "Idle";
     def.startingAnimation[ANIM_MOVE] = "Move";
     def.startingAnimation[ANIM_ATTACK] = "Attack";
     if (withStun) {
-        def.filmClips.push_back(Clip("Stun", 100, 120, 1, "Idle", 1.0f, ANIM_STUN));
+        def.filmClips.push_back(MakeFilmClip("Stun", 100, 120, 1, "Idle", 1.0f, ANIM_STUN));
         def.startingAnimation[ANIM_STUN] = "Stun";
     }
 }
@@ -153,8 +141,8 @@ TEST_F(AnimationComponentTest, TwoDefinitionsOfOneModelKeepTheirOwnClips) {
     otherDef.create = &AnimationComponent::Create;
     otherDef.m_firstFrame = 0;
     otherDef.m_lastFrame = 170;
-    otherDef.filmClips = {Clip("Lurk", 0, 20, 0, "", 1.0f, ANIM_IDLE),
-                          Clip("Swing", 50, 70, 1, "Lurk", 0.5f, ANIM_ATTACK)};
+    otherDef.filmClips = {MakeFilmClip("Lurk", 0, 20, 0, "", 1.0f, ANIM_IDLE),
+                          MakeFilmClip("Swing", 50, 70, 1, "Lurk", 0.5f, ANIM_ATTACK)};
     otherDef.startingAnimation[ANIM_IDLE] = "Lurk";
     otherDef.startingAnimation[ANIM_ATTACK] = "Swing";
     EntityDef grunt;

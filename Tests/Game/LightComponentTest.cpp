@@ -83,6 +83,10 @@ protected:
         return counts;
     }
 
+    static long InLightList(LightComponent* light) {
+        return std::count(g_lightList.begin(), g_lightList.end(), static_cast<ILightSource*>(light));
+    }
+
     static int Sum(const std::vector<int>& counts) {
         int sum = 0;
         for (int c : counts)
@@ -158,11 +162,11 @@ TEST_F(LightComponentTest, EveryOrderOfOperationsThenDestroyLeavesNoCount) {
             }
             const std::vector<int> expected = enabled ? Disc(radius, position) : std::vector<int>(100, 0);
             EXPECT_EQ(Counts(), expected) << "after op " << op;
-            EXPECT_EQ(std::count(g_lightList.begin(), g_lightList.end(), static_cast<ILightSource*>(light)), enabled ? 1 : 0);
+            EXPECT_EQ(InLightList(light), enabled ? 1 : 0);
         }
         Destroy(torch);
         EXPECT_EQ(Sum(Counts()), 0);
-        EXPECT_EQ(std::count(g_lightList.begin(), g_lightList.end(), static_cast<ILightSource*>(light)), 0);
+        EXPECT_EQ(InLightList(light), 0);
         GameObj::DeleteFlagged();
     } while (std::next_permutation(ops.begin(), ops.end()));
     EXPECT_GT(orders, 20);

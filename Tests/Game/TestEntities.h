@@ -1,7 +1,8 @@
 // The entities a component test makes, owned by one neutral player and destroyed silently,
-// in reverse order of making, when the test ends.
+// in reverse order of making, when the test ends; and the film clips of test definitions.
 #pragma once
 
+#include "Game/ComponentDefs.h"
 #include "Game/Entity.h"
 #include "Game/Player.h"
 
@@ -36,3 +37,17 @@ private:
     Player m_player{"Neutral", PLAYER_KIND_NEUTRAL, 0};
     std::vector<Entity*> m_live;
 };
+
+// One clip of an animation definition, as the design loader makes it.
+inline FilmClip MakeFilmClip(const char* name, int start, int end, int mode, const char* next, float playTime,
+                             AnimationType type) {
+    FilmClip c;
+    c.m_name = name;
+    c.m_start = start;
+    c.m_end = end;
+    c.m_mode = mode;
+    c.m_next = next;
+    c.m_playTime = playTime;
+    c.m_type = type;
+    return c;
+}
