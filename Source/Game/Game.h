@@ -1,12 +1,15 @@
 // Game: the game world. Offers the design (entity and component definitions read from the
 // design file, g_design), the component types and every definition class the components read,
 // the entity and component base (g_entities), the players, the level with its tile grid
-// (g_level) and the GameLogic system with the session and resources it is given.
+// (g_level), the GameLogic system with the session and resources it is given, the component
+// classes built so far with their create functions, and the grid path finder.
 #pragma once
 
+#include "Game/Body.h"
 #include "Game/Component.h"
 #include "Game/ComponentDef.h"
 #include "Game/ComponentDefs.h"
+#include "Game/ComponentFactories.h"
 #include "Game/Design.h"
 #include "Game/DesignResources.h"
 #include "Game/Entity.h"
@@ -14,4 +17,7 @@
 #include "Game/GameSession.h"
 #include "Game/HeadlessResources.h"
 #include "Game/Level.h"
+#include "Game/MoveComponent.h"
+#include "Game/PathFinder.h"
 #include "Game/Player.h"
+#include "Game/TriggerBody.h"

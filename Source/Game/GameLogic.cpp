@@ -77,6 +77,8 @@ void GameLogic::Initialize() {
     m_design->SetLevelEditor(m_editor);
     if (!m_design->Load(m_level->GetDesignFile()))
         QASSERT(!"Design Failed to load");
+    if (m_services.installComponents)
+        m_services.installComponents(*m_design);
     m_processes = new ProcessManager();
     m_level->Populate(m_editor, m_services.scripts, m_services.session->GetLocalPlayerIndex());
     m_running = true;

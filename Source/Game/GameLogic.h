@@ -22,6 +22,9 @@ struct GameLogicServices {
     IGameSession* session = nullptr;        // required; outlives every GameLogic
     IDesignResources* resources = nullptr;  // for render and emitter blocks of the design
     ILevelScriptRunner* scripts = nullptr;  // null: level scripts are not run
+    // Gives the loaded design's definitions their components' create functions, before the
+    // level's entities are placed. Null leaves the definitions as the design made them.
+    void (*installComponents)(const Design& design) = nullptr;
 };
 
 class GameLogic : public ISystem {

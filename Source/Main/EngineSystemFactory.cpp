@@ -9,6 +9,7 @@
 #include "Main/ISystem.h"
 #include "Main/WindowsSystem.h"
 #include "Network/Network.h"
+#include "Physics/Physics.h"
 
 namespace {
 
@@ -45,7 +46,8 @@ void EngineSystemFactory::CreateStateSystems(CoreState state, std::vector<ISyste
     GameLogicServices services;
     services.session = &m_session;
     services.resources = &m_resources;
+    services.installComponents = &InstallComponentFactories;
     systems.push_back(GameLogic::Create(services));
-    systems.push_back(new PlaceholderSystem("Physics"));
+    systems.push_back(Physics::Create());
     systems.push_back(new PlaceholderSystem(state == CORE_LEVEL_EDITOR ? "LevelEditor" : "UserInterface"));
 }

@@ -63,7 +63,7 @@ Physics::~Physics() {
 }
 
 void Physics::Update(float dt) {
-    (void)dt;
+    Step(dt);
     if (m_debugDraw)
         DebugDraw();
 }

@@ -5,6 +5,8 @@
 
 #include "Base/PooledList.h"
 #include "Main/ISystem.h"
+#include "Physics/BroadPhase.h"
+#include "Physics/Contact.h"
 #include "Physics/DebugLines.h"
 #include "Physics/RigidBody.h"
 #include "Physics/Shape.h"
@@ -12,6 +14,7 @@
 #include <glm/vec2.hpp>
 
 #include <string>
+#include <vector>
 
 class Entity;
 
@@ -26,7 +29,7 @@ public:
     ~Physics() override;
 
     std::string GetName() override { return "Physics"; }
-    // Draws the shapes when debug drawing is on; dt is the fixed step, 1/60 s.
+    // One Step, then the shapes when debug drawing is on; dt is the fixed step, 1/60 s.
     void Update(float dt) override;
     // MSG_TOGGLE_DRAW_BODY flips debug drawing; every other message is ignored.
     void HandleMessage(IMessage* msg) override;
@@ -58,6 +61,29 @@ public:
     void SetDebugLines(IDebugLines* lines) { m_debugLines = lines; }
     bool IsDebugDrawOn() const { return m_debugDraw; }
 
+    // Room for the overlaps of one step; extras are dropped, the first ones found kept.
+    static constexpr int kMaxContacts = 1024;
+    static constexpr int kMaxTriggerPairs = 200;
+
+    // One fixed step: integrate the moving bodies, find the contacts and trigger overlaps,
+    // push the bodies apart, correct their velocities, move the owners, then send a CollideMsg
+    // per contact and a TriggerMsg per overlap through the Core.
+    void Step(float dt);
+    // Off: every pair of bodies is tested, as the reference the broad phase must match bit for
+    // bit. On (the default): the grid proposes the pairs.
+    void SetBroadPhaseEnabled(bool on) { m_broadPhaseEnabled = on; }
+    // The broad phase's cell in world units; the level's tile size suits.
+    void SetBroadPhaseCellSize(float worldUnits) { m_broadPhase.SetCellSize(worldUnits); }
+
+    // The records of the latest step, valid until the next.
+    int GetContactCount() const { return m_contactCnt; }
+    const Contact& GetContact(int i) const;
+    int GetTriggerPairCount() const { return m_triggerPairCnt; }
+    const TriggerPair& GetTriggerPair(int i) const;
+    // Overlaps of the latest step that found no room.
+    int GetDroppedContactCount() const { return m_droppedContacts; }
+    int GetDroppedTriggerPairCount() const { return m_droppedTriggerPairs; }
+
     // Step constants: penetration left alone, speed limit and its square, share of a
     // penetration removed per correction.
     const float m_slop = 0.01f;
@@ -68,10 +94,37 @@ public:
 private:
     Physics() = default;
 
+    void Integrate(float dt);
+    void IntegrateBody(RigidBody& body, float dt);
+    void GenerateContacts();
+    void AddContact(uint32_t first, uint32_t second);
+    void AddTriggerPair(uint32_t body, uint32_t trigger);
+    void ResolvePositions();
+    void ResolveVelocities();
+    void PostStep();
+
     bool m_debugDraw = false;
     IDebugLines* m_debugLines = nullptr;
     PooledList m_bodies;    // RigidBody pointers, registration order
     PooledList m_triggers;  // TriggerVolume pointers, registration order
+
+    ContactGenerator m_contactGenerators[4] = {GenerateCircleCircle, GenerateCircleBox,
+                                               GenerateBoxCircle, GenerateBoxBox};
+    TriggerTest m_triggerTests[4] = {TestCircleCircle, TestCircleBox, TestBoxCircle, TestBoxBox};
+    Contact m_contacts[kMaxContacts];
+    int m_contactCnt = 0;
+    TriggerPair m_triggerPairs[kMaxTriggerPairs];
+    int m_triggerPairCnt = 0;
+    int m_droppedContacts = 0;
+    int m_droppedTriggerPairs = 0;
+    bool m_dropLogged = false;  // one log line per run of steps that overflow
+
+    bool m_broadPhaseEnabled = true;
+    BroadPhase m_broadPhase;
+    // The lists copied into arrays for the step, in list order; they keep their storage.
+    std::vector<RigidBody*> m_stepBodies;
+    std::vector<TriggerVolume*> m_stepTriggers;
+    std::vector<uint64_t> m_candidatePairs;
 };
 
 extern Physics* g_physics;

@@ -4,6 +4,8 @@
 
 #include <glm/vec2.hpp>
 
+#include <cstdint>
+
 class Entity;
 class Shape;
 
@@ -20,6 +22,11 @@ public:
     // The owner entity's position. Point queries centre the shape there, the overlap queries
     // and the step use m_position; the two agree after every step.
     virtual glm::vec2 GetOwnerPosition() const = 0;
+    // The owner entity's id, carried by the collision and trigger messages; 0 for none.
+    virtual uint32_t GetOwnerId() const { return 0; }
+    // Moves the owner entity to m_position after a step; a body without an entity keeps the
+    // position to itself.
+    virtual void WritePositionToOwner() {}
 
     // Mass and inverse mass together: a static body never moves, so its inverse mass is 0
     // whatever mass it was given; otherwise 1 / mass for mass > 0, else 0.
@@ -55,6 +62,7 @@ public:
     virtual Entity* GetOwnerEntity() const = 0;
     // Point queries and debug drawing centre the shape on the owner's position.
     virtual glm::vec2 GetOwnerPosition() const = 0;
+    virtual uint32_t GetOwnerId() const { return 0; }
 
     bool IsRegistered() const { return m_registered; }
 

@@ -295,7 +295,8 @@ TEST_F(PhysicsFixture, DebugDrawOutlinesBodiesAndTriggers) {
     RecordingLines lines;
     m_physics->SetDebugLines(&lines);
     ShapeAAB box(1.0f, 2.0f);
-    FakeBody& crate = Add(&box, {1, 1});
+    // Static, so the step that Update runs leaves its velocity line as set.
+    FakeBody& crate = Add(&box, {1, 1}, true);
     crate.m_velocity = {3, 0};
     FakeTrigger zone(&m_unitCircle, {-4, 0});
     m_physics->AddTrigger(&zone);

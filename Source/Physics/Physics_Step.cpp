@@ -1,0 +1,290 @@
+// The fixed physics step: integration, contacts and trigger overlaps, position and velocity
+// resolution, then the owners' positions and the messages. Lockstep code: every client must
+// get the same bits, so formulas keep their written order and every walk follows list order.
+#include "Physics/Physics.h"
+
+#include "Base/Assert.h"
+#include "Base/Log.h"
+#include "Base/Timer.h"
+#include "Main/Core.h"
+#include "Main/Messages.h"
+
+#include <cmath>
+
+namespace {
+
+Timer s_physicsTimer("Physics");
+
+// Integration weights: half steps and the 1/6 of the final blend.
+constexpr float kHalf = 0.5f;
+constexpr float kTwo = 2.0f;
+constexpr float kSixth = 0.16666667f;
+
+float Dot(const glm::vec2& a, const glm::vec2& b) {
+    return a.x * b.x + a.y * b.y;
+}
+
+bool IsFinite(const glm::vec2& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
+// A static body never moves, whatever mass it was given.
+float InvMassOf(const RigidBody* body) {
+    return body->m_static ? 0.0f : body->m_invMass;
+}
+
+// A contact between two bodies that cannot move has nothing to resolve.
+bool CanResolve(const Contact& c) {
+    return InvMassOf(c.b) + InvMassOf(c.a) > 0.0f;
+}
+
+void CopyList(const PooledList& list, std::vector<RigidBody*>& out) {
+    out.clear();
+    for (const PooledList::Node* node = list.GetHead(); node; node = node->next)
+        out.push_back(static_cast<RigidBody*>(node->value));
+}
+
+void CopyList(const PooledList& list, std::vector<TriggerVolume*>& out) {
+    out.clear();
+    for (const PooledList::Node* node = list.GetHead(); node; node = node->next)
+        out.push_back(static_cast<TriggerVolume*>(node->value));
+}
+
+} // namespace
+
+const Contact& Physics::GetContact(int i) const {
+    QASSERT(i >= 0 && i < m_contactCnt);
+    return m_contacts[i];
+}
+
+const TriggerPair& Physics::GetTriggerPair(int i) const {
+    QASSERT(i >= 0 && i < m_triggerPairCnt);
+    return m_triggerPairs[i];
+}
+
+void Physics::Step(float dt) {
+    s_physicsTimer.Start();
+    CopyList(m_bodies, m_stepBodies);
+    CopyList(m_triggers, m_stepTriggers);
+    Integrate(dt);
+    m_contactCnt = 0;
+    m_triggerPairCnt = 0;
+    m_droppedContacts = 0;
+    m_droppedTriggerPairs = 0;
+    GenerateContacts();
+    ResolvePositions();
+    ResolveVelocities();
+    PostStep();
+    s_physicsTimer.Stop();
+}
+
+// ---------------------------------------------------------------- integration
+
+void Physics::Integrate(float dt) {
+    for (RigidBody* body : m_stepBodies) {
+        if (!body->m_static)
+            IntegrateBody(*body, dt);
+    }
+}
+
+// Three half-step stages and a weighted blend. Over one step this moves the body by
+// 2.5 * u0 * dt + 1.5 * a * dt^2; design speeds are written for that, and replays rely on it.
+void Physics::IntegrateBody(RigidBody& body, float dt) {
+    body.m_prevPosition = body.m_position;
+    body.m_acceleration = glm::vec2(0.0f, 0.0f);
+    const glm::vec2 a = body.m_acceleration + body.m_force * body.m_invMass;
+    const glm::vec2 u0 = body.m_velocity;
+    body.m_position += body.m_velocity * kHalf * dt;
+    body.m_velocity += a * kHalf * dt;
+    const glm::vec2 u1 = body.m_velocity;
+    body.m_position += body.m_velocity * kHalf * dt;
+    body.m_velocity += a * kHalf * dt;
+    const glm::vec2 u2 = body.m_velocity;
+    body.m_position += body.m_velocity * kHalf * dt;
+    body.m_velocity += a * kHalf * dt;
+    const glm::vec2 u3 = body.m_velocity;
+    body.m_position += (((u2 + u1) * kTwo + u0) + u3) * kSixth * dt;
+    body.m_velocity += (((a + a) * kTwo + a) + a) * kSixth * dt;
+    body.m_velocity *= static_cast<float>(std::pow(static_cast<double>(body.m_damping), static_cast<double>(dt)));
+    // Written so that NaN fails the test as well; a speed whose square overflows is brought
+    // to scale first.
+    const float speedSq = body.m_velocity.x * body.m_velocity.x + body.m_velocity.y * body.m_velocity.y;
+    if (!(speedSq <= m_maxSpeedSq) && IsFinite(body.m_velocity)) {
+        glm::vec2 v = body.m_velocity;
+        if (!std::isfinite(speedSq))
+            v = v / std::fmax(std::fabs(v.x), std::fabs(v.y));
+        const float speed = std::sqrt(v.x * v.x + v.y * v.y);
+        body.m_velocity = (v / speed) * m_maxSpeed;
+    }
+    body.m_force = glm::vec2(0.0f, 0.0f);
+    // A non-finite force or velocity would spread NaN through contacts into the tile grid:
+    // the body stays where it was and stops.
+    if (!IsFinite(body.m_velocity) || !IsFinite(body.m_position)) {
+        Log("Physics: refused a non-finite motion of entity %u", static_cast<unsigned>(body.GetOwnerId()));
+        body.m_position = body.m_prevPosition;
+        body.m_velocity = glm::vec2(0.0f, 0.0f);
+    }
+}
+
+// ---------------------------------------------------------------- contacts
+
+void Physics::AddContact(uint32_t first, uint32_t second) {
+    RigidBody* a = m_stepBodies[first];
+    RigidBody* b = m_stepBodies[second];
+    const int index = a->m_pBodyShape->GetType() * 2 + b->m_pBodyShape->GetType();
+    Contact contact;
+    if (!m_contactGenerators[index](a, a->m_position, b, b->m_position, contact))
+        return;
+    if (m_contactCnt == kMaxContacts) {
+        ++m_droppedContacts;
+        return;
+    }
+    m_contacts[m_contactCnt++] = contact;
+}
+
+void Physics::AddTriggerPair(uint32_t bodyIndex, uint32_t triggerIndex) {
+    RigidBody* body = m_stepBodies[bodyIndex];
+    TriggerVolume* trigger = m_stepTriggers[triggerIndex];
+    // An entity's body is never inside its own trigger volume.
+    Entity* owner = body->GetOwnerEntity();
+    if (owner && owner == trigger->GetOwnerEntity())
+        return;
+    const int index = body->m_pBodyShape->GetType() * 2 + trigger->m_pTriggerBodyShape->GetType();
+    if (!m_triggerTests[index](*body, body->m_position, *trigger, trigger->m_position))
+        return;
+    if (m_triggerPairCnt == kMaxTriggerPairs) {
+        ++m_droppedTriggerPairs;
+        return;
+    }
+    m_triggerPairs[m_triggerPairCnt++] = TriggerPair{body, trigger};
+}
+
+// Both paths visit the pairs in the same order: every body A in list order with every body B
+// after it, then every moving body with every trigger. The broad phase only skips pairs that
+// cannot overlap, so the contacts, their order and the dropped extras are the same.
+void Physics::GenerateContacts() {
+    const uint32_t bodyCount = static_cast<uint32_t>(m_stepBodies.size());
+    const uint32_t triggerCount = static_cast<uint32_t>(m_stepTriggers.size());
+    if (m_broadPhaseEnabled) {
+        m_broadPhase.FindBodyPairs(m_stepBodies, m_candidatePairs);
+        for (uint64_t pair : m_candidatePairs)
+            AddContact(BroadPhase::First(pair), BroadPhase::Second(pair));
+        m_broadPhase.FindTriggerPairs(m_stepBodies, m_stepTriggers, m_candidatePairs);
+        for (uint64_t pair : m_candidatePairs)
+            AddTriggerPair(BroadPhase::First(pair), BroadPhase::Second(pair));
+    } else {
+        for (uint32_t i = 0; i < bodyCount; ++i) {
+            for (uint32_t j = i + 1; j < bodyCount; ++j) {
+                if (!(m_stepBodies[i]->m_static && m_stepBodies[j]->m_static))
+                    AddContact(i, j);
+            }
+        }
+        for (uint32_t i = 0; i < bodyCount; ++i) {
+            if (m_stepBodies[i]->m_static)
+                continue;
+            for (uint32_t t = 0; t < triggerCount; ++t)
+                AddTriggerPair(i, t);
+        }
+    }
+    const bool dropped = m_droppedContacts > 0 || m_droppedTriggerPairs > 0;
+    if (dropped && !m_dropLogged)
+        Log("Physics: dropped %d contacts and %d trigger pairs beyond the room of one step",
+            m_droppedContacts, m_droppedTriggerPairs);
+    m_dropLogged = dropped;
+}
+
+// ---------------------------------------------------------------- resolution
+
+void Physics::ResolvePositions() {
+    const int limit = 5 * m_contactCnt;
+    for (int iteration = 0; iteration < limit; ++iteration) {
+        // Strictly greater: of equal maxima the first in the list wins.
+        int chosen = -1;
+        float deepest = m_slop;
+        for (int i = 0; i < m_contactCnt; ++i) {
+            if (m_contacts[i].penetration > deepest && CanResolve(m_contacts[i])) {
+                deepest = m_contacts[i].penetration;
+                chosen = i;
+            }
+        }
+        if (chosen < 0)
+            return;
+        Contact& c = m_contacts[chosen];
+        RigidBody* a = c.a;
+        RigidBody* b = c.b;
+        const float invA = InvMassOf(a);
+        const float invB = InvMassOf(b);
+        const glm::vec2 s = c.normal * (c.penetration / (invB + invA)) * m_positionCorrection;
+        c.moveA = s * invA;
+        c.moveB = s * -invB;
+        if (!a->m_static)
+            a->m_position += c.moveA;
+        if (!b->m_static)
+            b->m_position += c.moveB;
+        const glm::vec2 moveA = c.moveA;
+        const glm::vec2 moveB = c.moveB;
+        for (int j = 0; j < m_contactCnt; ++j) {
+            Contact& other = m_contacts[j];
+            if (other.a == a)
+                other.penetration -= Dot(other.normal, moveA);
+            else if (other.a == b)
+                other.penetration -= Dot(other.normal, moveB);
+            if (other.b == a)
+                other.penetration += Dot(other.normal, moveA);
+            else if (other.b == b)
+                other.penetration += Dot(other.normal, moveB);
+        }
+    }
+}
+
+void Physics::ResolveVelocities() {
+    const int limit = 5 * m_contactCnt;
+    for (int iteration = 0; iteration < limit; ++iteration) {
+        // Strictly below: of equal minima the first in the list wins.
+        int chosen = -1;
+        float most = 0.0f;
+        for (int i = 0; i < m_contactCnt; ++i) {
+            Contact& c = m_contacts[i];
+            c.separatingVelocity = Dot(c.normal, c.a->m_velocity - c.b->m_velocity);
+            if (c.separatingVelocity < most && CanResolve(c)) {
+                most = c.separatingVelocity;
+                chosen = i;
+            }
+        }
+        if (chosen < 0)
+            return;
+        const Contact& c = m_contacts[chosen];
+        const float invA = InvMassOf(c.a);
+        const float invB = InvMassOf(c.b);
+        const float target = -c.restitution * c.separatingVelocity;
+        const float impulse = (target - c.separatingVelocity) / (invB + invA);
+        c.a->m_velocity += c.normal * impulse * invA;
+        c.b->m_velocity += c.normal * impulse * -invB;
+    }
+}
+
+// ---------------------------------------------------------------- post-step
+
+// Handlers may flag entities for deletion, but nothing is deleted before the step ends, so
+// the bodies behind the records stay valid while the messages go out. A collision goes out
+// with empty references (GameLogic resolves them); a trigger message carries them.
+void Physics::PostStep() {
+    for (RigidBody* body : m_stepBodies)
+        body->WritePositionToOwner();
+    if (m_contactCnt == 0 && m_triggerPairCnt == 0)
+        return;
+    QASSERT(g_core);
+    for (int i = 0; i < m_contactCnt; ++i) {
+        CollideMsg msg;
+        msg.m_entityA = m_contacts[i].a->GetOwnerId();
+        msg.m_entityB = m_contacts[i].b->GetOwnerId();
+        g_core->SendMessage(&msg);
+    }
+    for (int i = 0; i < m_triggerPairCnt; ++i) {
+        TriggerMsg msg;
+        msg.m_bodyId = m_triggerPairs[i].body->GetOwnerId();
+        msg.m_triggerId = m_triggerPairs[i].trigger->GetOwnerId();
+        msg.ResolveEntities();
+        g_core->SendMessage(&msg);
+    }
+}
