@@ -118,58 +118,71 @@ TEST_F(LightComponentTest, PlacementMarksTheDiscAndPowerupsChangeIt) {
     EXPECT_EQ(Light(torch)->GetLightPosition(), glm::vec3(9.0f, 9.0f, 5.0f));
 }
 
-TEST_F(LightComponentTest, EveryOrderOfOperationsThenDestroyLeavesNoCount) {
+TEST_F(LightComponentTest, EveryOrderOfOperationsThenDestroyLeavesOnlyTheNeighbour) {
     const glm::vec2 start(0.5f, 0.5f);  // tile (0, 0): its removal goes through (-1, -1)
-    const glm::vec2 moved(15.0f, 7.0f);
-    std::vector<int> ops = {OP_DISABLE, OP_ENABLE, OP_MOVE, OP_POWERUP_ON, OP_POWERUP_OFF};
-    std::sort(ops.begin(), ops.end());
+    const glm::vec2 moved(5.0f, 3.0f);  // tile (2, 1): both places overlap the neighbour
+    // The counts stop at 0, so only an overlapping neighbour shows a light taken off twice.
+    const glm::vec2 neighbourAt(3.5f, 1.5f);
+    Entity* neighbour = MakeLight(neighbourAt);
+    const std::vector<int> neighbourDisc = Disc(5.0f, neighbourAt);
+    const std::vector<std::vector<int>> opSets = {
+        {OP_DISABLE, OP_ENABLE, OP_MOVE, OP_POWERUP_ON, OP_POWERUP_OFF},
+        {OP_DISABLE, OP_DISABLE, OP_ENABLE, OP_MOVE, OP_POWERUP_ON, OP_POWERUP_OFF},  // dies disabled
+    };
     int orders = 0;
-    do {
-        // More enables than disables is a fault of the caller, not a light order.
-        int disables = 0;
-        bool valid = true;
-        bool powered = false;
-        bool validPowerups = true;
-        for (int op : ops) {
-            disables += op == OP_DISABLE ? 1 : op == OP_ENABLE ? -1 : 0;
-            valid = valid && disables >= 0;
-            if (op == OP_POWERUP_ON)
-                powered = true;
-            if (op == OP_POWERUP_OFF)
-                validPowerups = validPowerups && powered;
-        }
-        if (!valid || !validPowerups)
-            continue;
-        ++orders;
-        std::string trace;
-        for (int op : ops)
-            trace += std::to_string(op);
-        SCOPED_TRACE(trace);
-
-        Entity* torch = MakeLight(start);
-        LightComponent* light = Light(torch);
-        glm::vec2 position = start;
-        float radius = 5.0f;
-        bool enabled = true;
-        for (int op : ops) {
-            switch (op) {
-            case OP_DISABLE: light->Disable(); enabled = false; break;
-            case OP_ENABLE: light->Enable(); enabled = true; break;
-            case OP_MOVE: torch->SetPosition(moved); position = moved; break;
-            case OP_POWERUP_ON: SendLightPowerup(torch, 3.0f, true); radius = 8.0f; break;
-            case OP_POWERUP_OFF: SendLightPowerup(torch, 3.0f, false); radius = 5.0f; break;
-            default: break;
+    for (std::vector<int> ops : opSets) {
+        std::sort(ops.begin(), ops.end());
+        do {
+            // More enables than disables, or a removal before its power-up, is a fault of the
+            // caller, not a light order.
+            int disables = 0;
+            bool powered = false;
+            bool valid = true;
+            for (int op : ops) {
+                disables += op == OP_DISABLE ? 1 : op == OP_ENABLE ? -1 : 0;
+                powered = powered || op == OP_POWERUP_ON;
+                valid = valid && disables >= 0 && (op != OP_POWERUP_OFF || powered);
             }
-            const std::vector<int> expected = enabled ? Disc(radius, position) : std::vector<int>(100, 0);
-            EXPECT_EQ(Counts(), expected) << "after op " << op;
-            EXPECT_EQ(InLightList(light), enabled ? 1 : 0);
-        }
-        Destroy(torch);
-        EXPECT_EQ(Sum(Counts()), 0);
-        EXPECT_EQ(InLightList(light), 0);
-        GameObj::DeleteFlagged();
-    } while (std::next_permutation(ops.begin(), ops.end()));
-    EXPECT_GT(orders, 20);
+            if (!valid)
+                continue;
+            ++orders;
+            std::string trace;
+            for (int op : ops)
+                trace += std::to_string(op);
+            SCOPED_TRACE(trace);
+
+            Entity* torch = MakeLight(start);
+            LightComponent* light = Light(torch);
+            glm::vec2 position = start;
+            float radius = 5.0f;
+            disables = 0;
+            for (int op : ops) {
+                switch (op) {
+                case OP_DISABLE: light->Disable(); ++disables; break;
+                case OP_ENABLE: light->Enable(); --disables; break;
+                case OP_MOVE: torch->SetPosition(moved); position = moved; break;
+                case OP_POWERUP_ON: SendLightPowerup(torch, 3.0f, true); radius = 8.0f; break;
+                case OP_POWERUP_OFF: SendLightPowerup(torch, 3.0f, false); radius = 5.0f; break;
+                default: break;
+                }
+                std::vector<int> expected = neighbourDisc;
+                if (disables == 0) {
+                    const std::vector<int> own = Disc(radius, position);
+                    for (size_t i = 0; i < expected.size(); ++i)
+                        expected[i] += own[i];
+                }
+                EXPECT_EQ(Counts(), expected) << "after op " << op;
+                EXPECT_EQ(InLightList(light), disables == 0 ? 1 : 0);
+            }
+            Destroy(torch);
+            EXPECT_EQ(Counts(), neighbourDisc);
+            EXPECT_EQ(InLightList(light), 0);
+            GameObj::DeleteFlagged();
+        } while (std::next_permutation(ops.begin(), ops.end()));
+    }
+    EXPECT_GT(orders, 60);
+    Destroy(neighbour);
+    EXPECT_EQ(Sum(Counts()), 0);
 }
 
 TEST_F(LightComponentTest, DestroyedWhileDisabledDoesNotTakeItsCoverageOffTwice) {
