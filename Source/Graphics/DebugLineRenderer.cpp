@@ -31,6 +31,11 @@ void DebugLineRenderer::Init(ResourceManager* resources, FollowCamera* followCam
 
 void DebugLineRenderer::AddLine(const DebugVertex& vertex) { m_vertices.push_back(vertex); }
 
+void DebugLineRenderer::AddLine(const glm::vec3& from, const glm::vec3& to, const glm::vec3& colour) {
+    m_vertices.push_back({from, colour});
+    m_vertices.push_back({to, colour});
+}
+
 void DebugLineRenderer::AddCircle(const glm::vec3& centre, const glm::vec3& colour, float radius) {
     const double step = 3.14159265358979323846 / 8.0;
     glm::vec3 previous(centre.x + radius, centre.y, centre.z);

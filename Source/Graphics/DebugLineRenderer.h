@@ -2,6 +2,8 @@
 // drawn in one batch with the world axis, through the camera of the frame.
 #pragma once
 
+#include "Physics/Physics.h"
+
 #include <glm/vec3.hpp>
 
 #include <vector>
@@ -18,7 +20,7 @@ struct DebugVertex {
 };
 static_assert(sizeof(DebugVertex) == 24, "a debug vertex is position + colour");
 
-class DebugLineRenderer {
+class DebugLineRenderer : public IDebugLines {
 public:
     DebugLineRenderer();
 
@@ -27,6 +29,8 @@ public:
               const bool* freeCameraMode);
     // One end of a segment; callers append both ends.
     void AddLine(const DebugVertex& vertex);
+    // Both ends of a segment in one colour (the physics system's shape drawing).
+    void AddLine(const glm::vec3& from, const glm::vec3& to, const glm::vec3& colour) override;
     // A closed 16-segment circle in the plane z = centre.z (32 vertices).
     void AddCircle(const glm::vec3& centre, const glm::vec3& colour, float radius);
     // The rectangle's four edges around centre at z = centre.z (8 vertices).

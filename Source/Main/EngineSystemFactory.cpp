@@ -45,9 +45,13 @@ void EngineSystemFactory::CreateStateSystems(CoreState state, std::vector<ISyste
     systems.push_back(new PlaceholderSystem("LuaStateManager"));
     GameLogicServices services;
     services.session = &m_session;
-    services.resources = &m_resources;
+    // The graphics system's resource manager makes the design's materials; without it (no
+    // window) the design's files are only checked.
+    services.resources = g_graphics ? static_cast<IDesignResources*>(&g_graphics->m_resources) : &m_resources;
     services.installComponents = &InstallComponentFactories;
     systems.push_back(GameLogic::Create(services));
     systems.push_back(Physics::Create());
+    if (g_graphics)
+        g_physics->SetDebugLines(&g_graphics->m_debugLines);
     systems.push_back(new PlaceholderSystem(state == CORE_LEVEL_EDITOR ? "LevelEditor" : "UserInterface"));
 }

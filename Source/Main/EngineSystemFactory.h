@@ -19,6 +19,6 @@ protected:
 private:
     // The world's view of the network system's session; outlives every game state.
     NetworkGameSession m_session;
-    // Until the graphics system serves the design, the world checks its files only.
+    // Checks the design's files when no graphics system serves the design.
     HeadlessDesignResources m_resources;
 };

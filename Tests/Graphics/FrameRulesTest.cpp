@@ -207,6 +207,12 @@ TEST(FrameRulesTest, DebugShapesAddTheirSegments) {
     for (size_t i = 2; i < v.size(); i += 2)
         EXPECT_EQ(v[i].position, v[i - 1].position) << "segments join at vertex " << i;
 
+    DebugLineRenderer segment;
+    segment.AddLine(glm::vec3(1, 2, 3), glm::vec3(4, 5, 6), glm::vec3(0, 0, 1));
+    ASSERT_EQ(segment.GetVertices().size(), 2u);
+    EXPECT_EQ(segment.GetVertices()[1].position, glm::vec3(4, 5, 6));
+    EXPECT_EQ(segment.GetVertices()[0].colour, glm::vec3(0, 0, 1));
+
     DebugLineRenderer rect;
     rect.AddRect(4.0f, 2.0f, glm::vec3(10.0f, 20.0f, 1.0f), glm::vec3(0, 1, 0));
     const glm::vec3 p1(8, 19, 1), p2(12, 19, 1), p3(12, 21, 1), p4(8, 21, 1);

@@ -7,15 +7,19 @@
 #include "Graphics/Model.h"
 #include "Main/Messages.h"
 #include "FakeGraphicsWorld.h"
+#include "Game/WorldFixture.h"
 #include "Support/GLTestContext.h"
 
 #include <GL/glew.h>
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,6 +89,7 @@ public:
     }
     void ClearParticles() override { calls.push_back("clear"); }
     void DrawText(const std::vector<HudText>& texts, const glm::mat4&) override {
+        lastTexts = texts;
         std::string line = "text";
         for (const HudText& t : texts)
             line += " " + t.text;
@@ -98,6 +103,7 @@ public:
     bool IsEditorActive() const override { return editor; }
 
     std::vector<std::string> calls;
+    std::vector<HudText> lastTexts;
     bool editor = false;
 };
 
@@ -151,6 +157,76 @@ TEST_F(GLGraphicsTest, PassesRunInFrameOrderWithTheirState) {
     EXPECT_EQ(depthWrites, GL_TRUE);
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+int LitPixels(glm::vec3* colourSum = nullptr) {
+    std::vector<uint8_t> rgba(size_t(GLTestContext::Width() * GLTestContext::Height() * 4));
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, GLTestContext::Width(), GLTestContext::Height(), GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    int lit = 0;
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        if (rgba[i] + rgba[i + 1] + rgba[i + 2] == 0)
+            continue;
+        ++lit;
+        if (colourSum)
+            *colourSum += glm::vec3(rgba[i], rgba[i + 1], rgba[i + 2]);
+    }
+    return lit;
+}
+
+TEST_F(GLGraphicsTest, DebugLinesDrawForOneFrameWithTheAxis) {
+    // A red segment across the followed point, seen through the follow camera.
+    graphics->m_debugLines.AddLine({glm::vec3(-2.5f, 3.5f, 0.0f), glm::vec3(1, 0, 0)});
+    graphics->m_debugLines.AddLine({glm::vec3(3.5f, -2.5f, 0.0f), glm::vec3(1, 0, 0)});
+    graphics->Update(1.0f / 60.0f);
+    glm::vec3 colours(0.0f);
+    const int withLines = LitPixels(&colours);
+    EXPECT_GT(withLines, 40);
+    EXPECT_GT(colours.r, 0.0f);
+    EXPECT_GT(colours.g + colours.b, 0.0f) << "the axis' green and blue lines are drawn too";
+    EXPECT_TRUE(graphics->m_debugLines.GetVertices().empty());
+    // The next frame queues nothing: no lines and no axis.
+    graphics->Update(1.0f / 60.0f);
+    EXPECT_EQ(LitPixels(), 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(GLGraphicsTest, GameHudShowsTheClockAndTheScoresLocalFirst) {
+    NoSystemsFactory factory;
+    Core core(factory);
+    g_core = &core;
+    RecordingPasses passes;
+    graphics->SetFramePasses(&passes);
+    world.players = {{0, 7}, {1, 3}};
+    world.localPlayerId = 1;
+    struct Row {
+        CoreState state;
+        float gameTime;
+        std::vector<std::string> texts;
+        bool red;
+    };
+    const Row rows[] = {{CORE_MAIN_MENU, 10.0f, {}, false},
+                        {CORE_GAME, 10.0f, {"02:50", "3", "7"}, false},
+                        {CORE_GAME, 150.5f, {"00:30", "3", "7"}, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.gameTime);
+        core.m_state = row.state;
+        world.gameTime = row.gameTime;
+        graphics->Update(1.0f / 60.0f);
+        std::vector<std::string> texts;
+        for (const HudText& t : passes.lastTexts)
+            texts.push_back(t.text);
+        EXPECT_EQ(texts, row.texts);
+        if (row.texts.empty())
+            continue;
+        const std::vector<HudText>& hud = passes.lastTexts;
+        EXPECT_EQ(hud[0].position, glm::vec2(GLTestContext::Width() * 0.5f, 30.0f));
+        EXPECT_EQ(hud[0].colour, row.red ? glm::vec3(1, 0, 0) : glm::vec3(1.0f));
+        EXPECT_TRUE(hud[0].centred);
+        EXPECT_EQ(hud[1].position, glm::vec2(270.0f, float(GLTestContext::Height() - 210)));
+        EXPECT_EQ(hud[2].position, glm::vec2(float(GLTestContext::Width() - 120), 50.0f));
+    }
+    g_core = nullptr;
 }
 
 TEST_F(GLGraphicsTest, LitCubeShowsAtTheCentreOnlyOnALitTileWithALight) {
@@ -266,6 +342,154 @@ TEST_F(GLGraphicsTest, HeroIsOutlinedOffScreenAndLitOnScreen) {
     graphics->RegisterRenderComponent(false, &component);
     graphics->RegisterAnimationComponent(false, &animation);
     graphics->m_resources.DestroyMaterial(hero);
+}
+
+// A torch as the level places it: radius 4, 1.5 above its entity, warm light.
+class Torch : public ILightSource {
+public:
+    explicit Torch(glm::vec2 position) : m_position(position) {}
+    glm::vec2 GetOwnerPosition() const override { return m_position; }
+    float GetOwnerHeight() const override { return 0.0f; }
+    float GetLightHeight() const override { return 1.5f; }
+    glm::vec3 GetColour() const override { return glm::vec3(1.0f, 0.7f, 0.4f); }
+    float GetRadius() const override { return 4.0f; }
+
+private:
+    glm::vec2 m_position;
+};
+
+// Loaded models are y-up: stood up about x, then turned to face degrees (0 is +x).
+glm::mat4 StandUp(float facingDegrees) {
+    return glm::rotate(glm::mat4(1.0f), glm::radians(facingDegrees - 90.0f), glm::vec3(0, 0, 1)) *
+           glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(1, 0, 0));
+}
+
+struct Frame {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;  // bottom row first, as GL reads it
+    glm::ivec3 At(const glm::vec2& windowPixel) const {
+        const int x = int(windowPixel.x), y = height - 1 - int(windowPixel.y);
+        const size_t i = size_t((y * width + x) * 4);
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+};
+
+Frame ReadFrame() {
+    Frame f;
+    f.width = GLTestContext::Width();
+    f.height = GLTestContext::Height();
+    f.rgba.resize(size_t(f.width * f.height * 4));
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, f.width, f.height, GL_RGBA, GL_UNSIGNED_BYTE, f.rgba.data());
+    return f;
+}
+
+// Writes the frame top row first, for people to look at.
+std::string SaveFrame(const Frame& f, const std::string& name) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, f.width, f.height, 32, SDL_PIXELFORMAT_ABGR8888);
+    if (!surface)
+        return "";
+    for (int y = 0; y < f.height; ++y)
+        std::memcpy(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch,
+                    f.rgba.data() + size_t((f.height - 1 - y) * f.width * 4), size_t(f.width * 4));
+    const std::string path = ::testing::TempDir() + name;
+    const bool saved = IMG_SavePNG(surface, path.c_str()) == 0;
+    SDL_FreeSurface(surface);
+    return saved ? path : "";
+}
+
+TEST_F(GLGraphicsTest, TrainingRoomFrameShowsLitFloorWallsAndTheHero) {
+    // A corner of the training hall: floor tiles (order 1), a wall row (order 2) behind the
+    // hero, the hero at the followed spot and one torch, as the level places them.
+    ResourceManager& resources = graphics->m_resources;
+    world.entities[1] = glm::vec2(2.5f, 2.5f);
+    graphics->m_followCamera.FollowEntity(1);
+    for (int x = 0; x < 6; ++x)
+        for (int y = 0; y < 6; ++y)
+            world.litTiles[{x, y}] = 1;
+    Material* floor = resources.CreateMaterial("Assets/Model/FloorTile.bin", "Assets/Textures/Floor.png",
+                                               "StaticModelShader", "Assets/Textures/FlatNormal.png", glm::vec3(1.0f), "");
+    Material* wall = resources.CreateMaterial("Assets/Model/WallTile.bin", "Assets/Textures/Wall.png",
+                                              "StaticModelShader", "Assets/Textures/FlatNormal.png", glm::vec3(1.0f), "");
+    Material* hero = resources.CreateMaterial("Assets/Model/Hero.bin", "Assets/Textures/HeroBlue.png",
+                                              "SkinnedModelShader", "Assets/Textures/FlatNormal.png", glm::vec3(1.0f), "");
+    std::vector<std::unique_ptr<FakeRenderComponent>> scene;
+    auto place = [&](Material* material, int order, glm::vec2 at, float facing) {
+        auto c = std::make_unique<FakeRenderComponent>(Place(material, order));
+        c->position = at;
+        c->translation = glm::translate(glm::mat4(1.0f), glm::vec3(at, 0.0f));
+        c->rotation = StandUp(facing);
+        graphics->RegisterRenderComponent(true, c.get());
+        scene.push_back(std::move(c));
+        return scene.back().get();
+    };
+    for (int x = 0; x < 6; ++x)
+        for (int y = 0; y < 4; ++y)
+            place(floor, 1, glm::vec2(x + 0.5f, y + 0.5f), 0.0f);
+    Torch torch(glm::vec2(2.5f, 3.5f));
+    g_lightList.push_back(&torch);
+    // Each layer is found by the pixels it changes: floor alone, walls added, hero added.
+    graphics->Update(1.0f / 60.0f);
+    const Frame floorOnly = ReadFrame();
+    for (int x = 0; x < 6; ++x)
+        place(wall, 2, glm::vec2(x + 0.5f, 4.5f), 0.0f);
+    graphics->Update(1.0f / 60.0f);
+    const Frame withWalls = ReadFrame();
+    FirstFrameAnimation animation(*dynamic_cast<Model*>(hero->m_model));
+    FakeRenderComponent* heroComponent = place(hero, 2, glm::vec2(2.5f, 2.5f), -45.0f);
+    heroComponent->animation = &animation;
+    graphics->Update(1.0f / 60.0f);
+    const Frame frame = ReadFrame();
+    RecordProperty("frame", SaveFrame(frame, "quill_training_room.png"));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    struct Layer {
+        int pixels = 0;
+        glm::vec2 centroid{0.0f};
+        glm::vec3 mean{0.0f};
+    };
+    auto layer = [&](const Frame& before, const Frame& after) {
+        Layer l;
+        for (int y = 0; y < after.height; ++y)
+            for (int x = 0; x < after.width; ++x) {
+                const glm::vec2 p{float(x), float(y)};
+                if (after.At(p) == before.At(p))
+                    continue;
+                ++l.pixels;
+                l.centroid += p;
+                l.mean += glm::vec3(after.At(p));
+            }
+        if (l.pixels > 0) {
+            l.centroid /= float(l.pixels);
+            l.mean /= float(l.pixels);
+        }
+        return l;
+    };
+    Frame black = floorOnly;
+    std::fill(black.rgba.begin(), black.rgba.end(), uint8_t(0));
+    const Layer floorLayer = layer(black, floorOnly);
+    const Layer wallLayer = layer(floorOnly, withWalls);
+    const Layer heroLayer = layer(withWalls, frame);
+    const auto text = [](const glm::vec3& c) {
+        return std::to_string(int(c.r)) + "," + std::to_string(int(c.g)) + "," + std::to_string(int(c.b));
+    };
+    EXPECT_GT(floorLayer.pixels, 1000) << "the floor around the torch is lit";
+    EXPECT_GT(floorLayer.mean.r, 5.0f) << text(floorLayer.mean);
+    EXPECT_GT(wallLayer.pixels, 200);
+    EXPECT_GT(glm::length(wallLayer.mean - floorLayer.mean), 6.0f)
+        << "wall " << text(wallLayer.mean) << " floor " << text(floorLayer.mean);
+    ASSERT_GT(heroLayer.pixels, 30);
+    EXPECT_NEAR(heroLayer.centroid.x, frame.width / 2.0f, frame.width / 10.0f);
+    EXPECT_NEAR(heroLayer.centroid.y, frame.height / 2.0f, frame.height / 6.0f);
+    // Under the same warm torch the hero is much bluer than the floor: its own colour shows.
+    EXPECT_GT(heroLayer.mean.b / heroLayer.mean.r, 1.5f * floorLayer.mean.b / floorLayer.mean.r)
+        << "hero " << text(heroLayer.mean) << " floor " << text(floorLayer.mean);
+
+    for (const auto& c : scene)
+        graphics->RegisterRenderComponent(false, c.get());
+    for (Material* m : {floor, wall, hero})
+        resources.DestroyMaterial(m);
 }
 
 } // namespace
