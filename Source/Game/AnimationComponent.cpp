@@ -14,6 +14,8 @@
 
 #include <cmath>
 
+static_assert(AnimationPlayback::kTypeCount == NUM_ANIMATION_TYPES, "one speed factor per animation type");
+
 namespace {
 
 // Without a graphics system (a world run headless) nothing advances the clips.
