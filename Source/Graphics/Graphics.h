@@ -2,7 +2,7 @@
 // resource manager (models, shader programs, textures, materials), the off-screen outline
 // buffer, the debug lines, the frame's lights and picking, keeps the render and animation
 // lists of the world's components and draws one frame per main-loop pass. The particle
-// manager, which the particle pass runs, is offered here too.
+// pass with its particle manager is offered here too.
 #pragma once
 
 #include "Graphics/DebugLineRenderer.h"
@@ -12,7 +12,7 @@
 #include "Graphics/FreeCamera.h"
 #include "Graphics/LightCollector.h"
 #include "Graphics/Material.h"
-#include "Graphics/ParticleManager.h"
+#include "Graphics/ParticleRenderer.h"
 #include "Graphics/RenderSeams.h"
 #include "Graphics/ResourceManager.h"
 #include "Graphics/Texture.h"

@@ -9,7 +9,7 @@
 #include "Game/Level.h"
 #include "Game/RenderComponent.h"
 #include "Graphics/Graphics.h"
-#include "Graphics/ParticleManager.h"
+#include "Graphics/ParticleRenderer.h"
 #include "Support/GLTestContext.h"
 #include "Support/TestFiles.h"
 #include "TestEntities.h"
@@ -55,26 +55,6 @@ public:
     bool IsLocalPlayer(const Player*) const override { return false; }
 };
 
-// The particle pass of the frame; the test has no text, pictures or editor.
-class ParticlePasses : public IFramePasses {
-public:
-    void DrawParticles(const glm::mat4& viewProjection, float dt) override {
-        particles.UpdateAndDraw(viewProjection, dt);
-    }
-    void ClearParticles() override { particles.ClearAll(); }
-    void DrawText(const std::vector<HudText>&, const glm::mat4&) override {}
-    void DrawUIImages(const glm::mat4&) override {}
-    void DrawEditorOverlay() override {}
-    glm::vec3 GetHighlightTint(const IRenderComponent&) override { return glm::vec3(0.0f); }
-    bool IsEditorActive() const override { return false; }
-
-    ParticleManager particles;
-};
-
-unsigned int TextureName(const Texture* texture) {
-    return texture->GetTexture();
-}
-
 class GLFrameTest : public GLTest {
 protected:
     void SetUp() override {
@@ -86,8 +66,8 @@ protected:
         m_graphics->Initialize();
         m_graphics->SetWorld(&m_world);
         m_graphics->SetFramePasses(&m_passes);
-        m_passes.particles.Init(&m_graphics->m_resources, &TextureName);
-        EmitterComponent::SetParticleManager(&m_passes.particles);
+        m_passes.Init(m_graphics->m_resources);
+        EmitterComponent::SetParticleManager(&m_passes.GetManager());
 
         WriteWholeFile(m_folder.Path() / "Level.txt", "[INFO]\nmapsizex=12\nmapsizey=12\ntilesize=1\n");
         m_level = std::make_unique<Level>();
@@ -97,7 +77,7 @@ protected:
 
     void TearDown() override {
         m_entities.DestroyAll();
-        m_passes.particles.ClearAll();
+        m_passes.ClearParticles();
         EmitterComponent::SetParticleManager(nullptr);
         if (m_level) {
             m_level->FreeTiles();
@@ -182,7 +162,7 @@ protected:
 
     std::unique_ptr<Graphics> m_graphics;
     LevelWorld m_world;
-    ParticlePasses m_passes;
+    ParticleRenderer m_passes;
     TempFolder m_folder;
     std::unique_ptr<Level> m_level;
     RenderDef m_heroRender{"HeroRender", nullptr};
