@@ -16,6 +16,8 @@
 #include "Graphics/RenderSeams.h"
 #include "Graphics/ResourceManager.h"
 #include "Graphics/Texture.h"
+#include "Graphics/TwoDLayer.h"
+#include "Graphics/UIImage.h"
 #include "Main/ISystem.h"
 
 #include <glm/mat4x4.hpp>

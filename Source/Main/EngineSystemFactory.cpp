@@ -6,6 +6,8 @@
 #include "Base/Log.h"
 #include "Game/Game.h"
 #include "Graphics/Graphics.h"
+#include "Graphics/TwoDLayer.h"
+#include "Input/InputSystem.h"
 #include "Main/ISystem.h"
 #include "Main/WindowsSystem.h"
 #include "Network/Network.h"
@@ -26,11 +28,16 @@ private:
 
 } // namespace
 
+EngineSystemFactory::EngineSystemFactory() = default;
+EngineSystemFactory::~EngineSystemFactory() = default;
+
 void EngineSystemFactory::CreatePersistentSystems(std::vector<ISystem*>& systems) {
     systems.push_back(WindowsSystem::Create());
     systems.push_back(Graphics::Create(g_windowsSystem->m_gameWindow.m_width, g_windowsSystem->m_gameWindow.m_height));
-    for (const char* name : {"InputSystem", "Audio"})
-        systems.push_back(new PlaceholderSystem(name));
+    m_twoDLayer = std::make_unique<TwoDLayer>(g_graphics->m_resources);
+    g_graphics->SetFramePasses(m_twoDLayer.get());
+    systems.push_back(InputSystem::Create());
+    systems.push_back(new PlaceholderSystem("Audio"));
     CreateNetwork(systems);
     systems.push_back(new PlaceholderSystem("MenuSystem"));
 }

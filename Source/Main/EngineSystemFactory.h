@@ -5,8 +5,14 @@
 #include "Game/Game.h"
 #include "Main/Core.h"
 
+#include <memory>
+
+class TwoDLayer;
+
 class EngineSystemFactory : public ICoreFactory {
 public:
+    EngineSystemFactory();
+    ~EngineSystemFactory() override;
     // Window, graphics, input, audio, network, menus.
     void CreatePersistentSystems(std::vector<ISystem*>& systems) override;
     // Lua state, game logic, physics, then the user interface (game) or the editor.
@@ -21,4 +27,7 @@ private:
     NetworkGameSession m_session;
     // Checks the design's files when no graphics system serves the design.
     HeadlessDesignResources m_resources;
+    // The graphics system's text and picture passes. Ends after the window's GL context,
+    // which has freed its GL objects by then (GL calls without a context do nothing).
+    std::unique_ptr<TwoDLayer> m_twoDLayer;
 };
