@@ -90,14 +90,14 @@ TEST_F(AnimationComponentTest, StartsOnTheDefaultClipAndPlaysTheHeroClips) {
               m_model->m_animationDataSet->skeleton->numberOfJoints);
 
     animation->PlayClip("Attack");
-    // Half a second of play time in frames of 1/60 s; the follow-up is Idle again.
+    // Half a second of play time in frames of 1/60 s: the float sum of 30 steps stays a hair
+    // below this clip's duration, so the 31st frame ends it. The follow-up is Idle again.
     int frames = 0;
     while (animation->GetPlayback().GetCurrentName() == "Attack" && frames < 100) {
         animation->Update(1.0f / 60.0f);
         ++frames;
     }
-    EXPECT_GE(frames, 29);
-    EXPECT_LE(frames, 31);
+    EXPECT_EQ(frames, 31);
     EXPECT_EQ(animation->GetPlayback().GetCurrentName(), "Idle");
     EXPECT_EQ(animation->GetCurrentType(), ANIM_IDLE);
 }
