@@ -7,6 +7,7 @@
 #include "Base/Assert.h"
 #include "Base/Log.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -105,9 +106,7 @@ AnimationDataSet::AnimationDataSet(std::unique_ptr<Skeleton> skel) : skeleton(st
 
 AnimationDataSet::~AnimationDataSet() = default;
 
-void AnimationDataSet::SplitClips(const std::vector<FilmClip>& definitions, int32_t firstFrame, int32_t lastFrame) {
-    if (!clips.empty())
-        return;
+void AnimationDataSet::SplitClips(const std::vector<ClipDefinition>& definitions, int32_t firstFrame, int32_t lastFrame) {
     // The loader refuses a skeleton without an animation chunk.
     QASSERT(wholeAnimation != nullptr);
     if (lastFrame <= firstFrame) {
@@ -115,7 +114,13 @@ void AnimationDataSet::SplitClips(const std::vector<FilmClip>& definitions, int3
         return;
     }
     const float spf = wholeAnimation->duration / float(lastFrame - firstFrame);
-    for (const FilmClip& def : definitions) {
+    std::vector<std::string> earlierNames;
+    earlierNames.reserve(clips.size());
+    for (const auto& entry : clips)
+        earlierNames.push_back(entry.first);
+    for (const ClipDefinition& def : definitions) {
+        if (std::find(earlierNames.begin(), earlierNames.end(), def.name) != earlierNames.end())
+            continue;
         const float start = float(def.startFrame) * spf;
         const float length = float(def.endFrame - def.startFrame) * spf;
         auto clip = std::make_unique<AnimationData>();

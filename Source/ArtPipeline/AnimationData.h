@@ -39,7 +39,7 @@ public:
 };
 
 // One clip of an animation definition: absolute frame numbers into the whole animation.
-struct FilmClip {
+struct ClipDefinition {
     std::string name;
     int32_t startFrame = 0;
     int32_t endFrame = 0;
@@ -63,10 +63,12 @@ public:
     AnimationDataSet(const AnimationDataSet&) = delete;
     AnimationDataSet& operator=(const AnimationDataSet&) = delete;
 
-    // Cuts the named clips out of the whole animation, once per model: a later call returns at
-    // once. firstFrame and lastFrame are the frames the whole animation spans; an empty or
-    // reversed range makes no clips and logs why.
-    void SplitClips(const std::vector<FilmClip>& definitions, int32_t firstFrame, int32_t lastFrame);
+    // Cuts the named clips out of the whole animation. Clips are made once per model and
+    // shared: a later call (another definition of the same model) adds only the names not made
+    // yet, so every definition finds its own clips. Within one call a later name replaces an
+    // earlier one. firstFrame and lastFrame are the frames the whole animation spans; an empty
+    // or reversed range makes no clips and logs why.
+    void SplitClips(const std::vector<ClipDefinition>& definitions, int32_t firstFrame, int32_t lastFrame);
 
     // Null when no clip of that name was made.
     const AnimationData* FindClip(const std::string& name) const;

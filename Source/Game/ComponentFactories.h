@@ -8,5 +8,6 @@ class Design;
 
 // Null for a type that has no component class yet.
 [[nodiscard]] ComponentCreateFn GetComponentFactory(ComponentType type);
-// Gives every component definition of the design the create function of its type.
+// Gives every component definition of the design the create function of its type; render and
+// animation definitions get none when the design's resources are the headless stand-ins.
 void InstallComponentFactories(const Design& design);

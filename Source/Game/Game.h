@@ -5,6 +5,7 @@
 // classes built so far with their create functions, and the grid path finder.
 #pragma once
 
+#include "Game/AnimationComponent.h"
 #include "Game/Body.h"
 #include "Game/Component.h"
 #include "Game/ComponentDef.h"
@@ -12,12 +13,16 @@
 #include "Game/ComponentFactories.h"
 #include "Game/Design.h"
 #include "Game/DesignResources.h"
+#include "Game/EmitterComponent.h"
 #include "Game/Entity.h"
 #include "Game/GameLogic.h"
 #include "Game/GameSession.h"
 #include "Game/HeadlessResources.h"
 #include "Game/Level.h"
+#include "Game/LightComponent.h"
 #include "Game/MoveComponent.h"
 #include "Game/PathFinder.h"
 #include "Game/Player.h"
+#include "Game/RenderComponent.h"
+#include "Game/SpriteAnimationComponent.h"
 #include "Game/TriggerBody.h"

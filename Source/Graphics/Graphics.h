@@ -1,7 +1,8 @@
 // Graphics: everything drawn on the screen. The Graphics system owns the cameras, the
 // resource manager (models, shader programs, textures, materials), the off-screen outline
 // buffer, the debug lines, the frame's lights and picking, keeps the render and animation
-// lists of the world's components and draws one frame per main-loop pass.
+// lists of the world's components and draws one frame per main-loop pass. The particle
+// pass with its particle manager is offered here too.
 #pragma once
 
 #include "Graphics/DebugLineRenderer.h"
@@ -11,6 +12,7 @@
 #include "Graphics/FreeCamera.h"
 #include "Graphics/LightCollector.h"
 #include "Graphics/Material.h"
+#include "Graphics/ParticleRenderer.h"
 #include "Graphics/RenderSeams.h"
 #include "Graphics/ResourceManager.h"
 #include "Graphics/Texture.h"

@@ -29,13 +29,20 @@ private:
 } // namespace
 
 EngineSystemFactory::EngineSystemFactory() = default;
-EngineSystemFactory::~EngineSystemFactory() = default;
+EngineSystemFactory::~EngineSystemFactory() {
+    if (m_particles && EmitterComponent::GetParticleManager() == &m_particles->GetManager())
+        EmitterComponent::SetParticleManager(nullptr);
+}
 
 void EngineSystemFactory::CreatePersistentSystems(std::vector<ISystem*>& systems) {
     systems.push_back(WindowsSystem::Create());
     systems.push_back(Graphics::Create(g_windowsSystem->m_gameWindow.m_width, g_windowsSystem->m_gameWindow.m_height));
     m_twoDLayer = std::make_unique<TwoDLayer>(g_graphics->m_resources);
     g_graphics->SetFramePasses(m_twoDLayer.get());
+    m_particles = std::make_unique<ParticleRenderer>();
+    m_particles->Init(g_graphics->m_resources);
+    m_twoDLayer->SetOtherPasses(m_particles.get());
+    EmitterComponent::SetParticleManager(&m_particles->GetManager());
     systems.push_back(InputSystem::Create());
     systems.push_back(new PlaceholderSystem("Audio"));
     CreateNetwork(systems);

@@ -40,8 +40,8 @@ std::vector<JointKey> KeysAt(std::initializer_list<float> times) {
     return keys;
 }
 
-FilmClip Clip(const char* name, int32_t start, int32_t end, int32_t mode = 0) {
-    FilmClip c;
+ClipDefinition Clip(const char* name, int32_t start, int32_t end, int32_t mode = 0) {
+    ClipDefinition c;
     c.name = name;
     c.startFrame = start;
     c.endFrame = end;
@@ -57,7 +57,7 @@ TEST(AnimationTest, SplitClipsTable) {
     struct Row {
         const char* name;
         std::vector<JointKey> track;
-        FilmClip clip;
+        ClipDefinition clip;
         std::vector<float> expectedTimes;
     };
     std::vector<JointKey> withNearKey = tenKeys;
@@ -102,14 +102,19 @@ TEST(AnimationTest, SplitClipsKeepsDefinitionFieldsAndScalesFrames) {
     EXPECT_EQ(clip->animationType, 2);
 }
 
-TEST(AnimationTest, SplitClipsKeepsTheLaterNameAndRunsOnce) {
+TEST(AnimationTest, SplitClipsKeepsTheLaterNameAndMakesEachNameOnce) {
     std::unique_ptr<AnimationDataSet> set = MakeSet({KeysAt({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10})}, 10.0f);
     set->SplitClips({Clip("A", 0, 2), Clip("A", 5, 9)}, 0, 10);
     ASSERT_EQ(set->clips.size(), 1u);
     EXPECT_FLOAT_EQ(set->FindClip("A")->duration, 4.0f);
-    set->SplitClips({Clip("B", 0, 2)}, 0, 10);
-    EXPECT_EQ(set->clips.size(), 1u);
-    EXPECT_FALSE(set->FindClip("B"));
+    const AnimationData* first = set->FindClip("A");
+    // A second definition of the same model: its own clip is added, the shared one is kept.
+    set->SplitClips({Clip("A", 0, 1), Clip("B", 0, 2)}, 0, 10);
+    EXPECT_EQ(set->clips.size(), 2u);
+    EXPECT_EQ(set->FindClip("A"), first);
+    EXPECT_FLOAT_EQ(set->FindClip("A")->duration, 4.0f);
+    ASSERT_TRUE(set->FindClip("B"));
+    EXPECT_FLOAT_EQ(set->FindClip("B")->duration, 2.0f);
 }
 
 TEST(AnimationTest, SplitClipsRefusesAnEmptyFrameRange) {

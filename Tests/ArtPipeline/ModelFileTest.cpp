@@ -464,9 +464,9 @@ TEST(ModelFileTest, SkinnedRoundTripKeepsHierarchyAndClips) {
     ASSERT_EQ(skeleton.roots.size(), 1u);
     EXPECT_EQ(skeleton.roots[0]->name, "Hips");
 
-    std::vector<FilmClip> defs;
+    std::vector<ClipDefinition> defs;
     for (const CharacterClip& c : CharacterClips()) {
-        FilmClip f;
+        ClipDefinition f;
         f.name = c.name;
         f.startFrame = c.startFrame;
         f.endFrame = c.endFrame;

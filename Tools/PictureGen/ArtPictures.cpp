@@ -1,9 +1,11 @@
-// The art set's pictures: floor and wall textures, a flat normal map, a white texture, and the
-// 4 x 4 colour palette of the models with one variant per player colour. Speckle comes from a
+// The art set's pictures: floor and wall textures, a flat normal map, a white texture, the
+// 4 x 4 colour palette of the models with one variant per player colour, and the soft round
+// particle sprite. Speckle comes from a
 // hash of the pixel position, so every run writes the same pixels.
 #include "Picture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -86,12 +88,30 @@ Picture Palette(Rgb team) {
     return p;
 }
 
+// A white disc whose alpha falls off smoothly from the centre to the rim: the particles'
+// sprite, tinted by each particle's colour.
+Picture SoftDot() {
+    const int size = 32;
+    Picture p(size, size, 4);
+    const float half = float(size) / 2.0f;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float dx = (float(x) + 0.5f - half) / half;
+            const float dy = (float(y) + 0.5f - half) / half;
+            const float fall = std::max(0.0f, 1.0f - (dx * dx + dy * dy));
+            p.Set(x, y, 255, 255, 255, uint8_t(std::lround(fall * fall * 255.0f)));
+        }
+    }
+    return p;
+}
+
 const std::map<std::string, std::function<Picture()>>& Builders() {
     static const std::map<std::string, std::function<Picture()>> s_builders = {
         {"Floor.png", Floor},
         {"Wall.png", Wall},
         {"FlatNormal.png", [] { return Flat(4, {128, 128, 255}); }},
         {"White.png", [] { return Flat(4, {255, 255, 255}); }},
+        {"Particle.png", SoftDot},
         {"Palette.png", [] { return Palette(kPalette[kTeamCell]); }},
         {"HeroRed.png", [] { return Palette({200, 40, 40}); }},
         {"HeroBlue.png", [] { return Palette({40, 80, 210}); }},
