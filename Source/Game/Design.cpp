@@ -9,6 +9,7 @@
 #include "Main/Core.h"
 
 #include <algorithm>
+#include <cmath>
 
 Design* g_design = nullptr;
 
@@ -28,6 +29,16 @@ bool HasSection(const TextSerializer& file, const std::string& name) {
             return true;
     }
     return false;
+}
+
+// Rotation, scale and height place and draw every entity of the definition: a value that is
+// no finite number would spread NaN into positions and matrices.
+float ReadFiniteFloat(const BlockReader& r, const char* key, float def) {
+    const float value = r.Float(key, def);
+    if (std::isfinite(value))
+        return value;
+    DESIGN_FAIL(r, key, "std::isfinite(value)", "a finite number");
+    return def;
 }
 
 } // namespace
@@ -132,12 +143,13 @@ bool Design::MakesDefinition(const std::string& type) const {
 }
 
 void Design::ParseEntity(TextSerializer& file, int block) {
+    const BlockReader r(*this, file, block);
     EntityDef* def = new EntityDef();
     def->name = file.GetSectionName(block);
     def->displayname = file.ReadString(block, "displayname", def->name);
-    def->rotation = file.ReadFloat(block, "rotation", 0.0f) * kDegreesToRadians;
-    def->scale = file.ReadFloat(block, "scale", 1.0f);
-    def->height = file.ReadFloat(block, "height", 0.0f);
+    def->rotation = ReadFiniteFloat(r, "rotation", 0.0f) * kDegreesToRadians;
+    def->scale = ReadFiniteFloat(r, "scale", 1.0f);
+    def->height = ReadFiniteFloat(r, "height", 0.0f);
     def->createsound = file.ReadString(block, "createsound", "");
     def->deathsound = file.ReadString(block, "deathsound", "");
     m_entityDefs.push_back(def);
