@@ -111,6 +111,17 @@ TEST_F(ShippedDataTest, EveryResourceTheDesignNamesExists) {
             EXPECT_TRUE(std::filesystem::is_directory("Shaders/" + name)) << name;
         }
     }
+    // A move that ends hands the looping move clip over to its follow-up; without one a
+    // character that stops would go on running on the spot.
+    for (const ComponentDef* def : g_design->GetComponentDefs()) {
+        if (def->type != CT_ANIMATION)
+            continue;
+        for (const FilmClip& clip : static_cast<const AnimationDef*>(def)->filmClips) {
+            if (clip.m_type == ANIM_MOVE && clip.m_mode == 0) {
+                EXPECT_FALSE(clip.m_next.empty()) << def->name << " " << clip.m_name;
+            }
+        }
+    }
     for (const char* kind : {"Grunt", "Caster", "Brute", "Wall", "Floor", "BoltMissile", "Coin", "SpeedPowerup",
                              "ManaPowerup", "StrengthPowerup", "Barrel", "Gate"})
         EXPECT_NE(g_design->GetEntityDef(kind), nullptr) << kind;
