@@ -9,7 +9,6 @@
 #include "Main/Core.h"
 
 #include <algorithm>
-#include <cmath>
 
 Design* g_design = nullptr;
 
@@ -29,16 +28,6 @@ bool HasSection(const TextSerializer& file, const std::string& name) {
             return true;
     }
     return false;
-}
-
-// Rotation, scale and height place and draw every entity of the definition: a value that is
-// no finite number would spread NaN into positions and matrices.
-float ReadFiniteFloat(const BlockReader& r, const char* key, float def) {
-    const float value = r.Float(key, def);
-    if (std::isfinite(value))
-        return value;
-    DESIGN_FAIL(r, key, "std::isfinite(value)", "a finite number");
-    return def;
 }
 
 } // namespace
@@ -147,9 +136,10 @@ void Design::ParseEntity(TextSerializer& file, int block) {
     EntityDef* def = new EntityDef();
     def->name = file.GetSectionName(block);
     def->displayname = file.ReadString(block, "displayname", def->name);
-    def->rotation = ReadFiniteFloat(r, "rotation", 0.0f) * kDegreesToRadians;
-    def->scale = ReadFiniteFloat(r, "scale", 1.0f);
-    def->height = ReadFiniteFloat(r, "height", 0.0f);
+    // These place and draw every entity of the definition: no NaN may reach them.
+    def->rotation = r.FiniteFloat("rotation", 0.0f) * kDegreesToRadians;
+    def->scale = r.FiniteFloat("scale", 1.0f);
+    def->height = r.FiniteFloat("height", 0.0f);
     def->createsound = file.ReadString(block, "createsound", "");
     def->deathsound = file.ReadString(block, "deathsound", "");
     m_entityDefs.push_back(def);
