@@ -22,13 +22,14 @@ namespace {
 // Shared value forms
 // ---------------------------------------------------------------------------------------------
 
-// "Circle" (exact) with its radius, any other word a box of width by height.
+// "Circle" (exact) with its radius, any other word a box of width by height. A size that is
+// no finite number would carry every body of the definition off to infinity in one step.
 Shape* ReadShape(const BlockReader& r) {
     const std::string strShape = r.String("shape");
     DESIGN_ASSERT(r, "shape", !strShape.empty());
     if (strShape == "Circle")
-        return new ShapeCircle(r.Float("radius", 0.5f));
-    return new ShapeAAB(r.Float("width", 1.0f) / 2.0f, r.Float("height", 1.0f) / 2.0f);
+        return new ShapeCircle(r.FiniteFloat("radius", 0.5f));
+    return new ShapeAAB(r.FiniteFloat("width", 1.0f) / 2.0f, r.FiniteFloat("height", 1.0f) / 2.0f);
 }
 
 // A comma list of exactly two floats, else (0, 0).

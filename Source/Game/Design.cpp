@@ -132,12 +132,14 @@ bool Design::MakesDefinition(const std::string& type) const {
 }
 
 void Design::ParseEntity(TextSerializer& file, int block) {
+    const BlockReader r(*this, file, block);
     EntityDef* def = new EntityDef();
     def->name = file.GetSectionName(block);
     def->displayname = file.ReadString(block, "displayname", def->name);
-    def->rotation = file.ReadFloat(block, "rotation", 0.0f) * kDegreesToRadians;
-    def->scale = file.ReadFloat(block, "scale", 1.0f);
-    def->height = file.ReadFloat(block, "height", 0.0f);
+    // These place and draw every entity of the definition: no NaN may reach them.
+    def->rotation = r.FiniteFloat("rotation", 0.0f) * kDegreesToRadians;
+    def->scale = r.FiniteFloat("scale", 1.0f);
+    def->height = r.FiniteFloat("height", 0.0f);
     def->createsound = file.ReadString(block, "createsound", "");
     def->deathsound = file.ReadString(block, "deathsound", "");
     m_entityDefs.push_back(def);

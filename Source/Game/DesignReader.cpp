@@ -5,6 +5,7 @@
 #include "Base/TextSerializer.h"
 #include "Game/Design.h"
 
+#include <cmath>
 #include <cstdlib>
 
 BlockReader::BlockReader(Design& design, TextSerializer& file, int block)
@@ -20,6 +21,14 @@ int BlockReader::Int(const char* key, int def) const {
 
 float BlockReader::Float(const char* key, float def) const {
     return m_file.ReadFloat(m_block, key, def);
+}
+
+float BlockReader::FiniteFloat(const char* key, float def) const {
+    const float value = Float(key, def);
+    if (std::isfinite(value))
+        return value;
+    Fail(key, "std::isfinite(value)", __FILE__, __LINE__, "a finite number");
+    return def;
 }
 
 bool BlockReader::Bool(const char* key, bool def) const {

@@ -23,6 +23,9 @@ public:
     int Int(const char* key, int def) const;
     float Float(const char* key, float def) const;
     bool Bool(const char* key, bool def) const;
+    // As Float, but a value that is no finite number (inf, nan, beyond float range) stops the
+    // load with the design assertion; def when it returns under a debugger.
+    float FiniteFloat(const char* key, float def) const;
     // The value split at separator; false (out untouched) when missing or empty.
     bool List(const char* key, std::vector<std::string>& out, char separator = ',') const;
     // The entity definition the key names, among those made so far; null when the value is

@@ -232,11 +232,21 @@ void Level::PlaceList(int section, const std::string& key, Player* player, bool 
 
 namespace {
 
+// The angle truncated to whole degrees. An angle that is no number is written as 0, and one
+// beyond the int range loses its whole turns first, so the conversion always has a value.
+int WholeDegrees(float degrees) {
+    if (!std::isfinite(degrees))
+        return 0;
+    if (!(std::fabs(degrees) < 2147483520.0f))
+        degrees = std::fmod(degrees, 360.0f);
+    return static_cast<int>(degrees);
+}
+
 std::string PlacementText(const Entity& entity, int tileSize) {
     const float ts = static_cast<float>(tileSize);
     return entity.GetDef()->name + "(" + FormatNumber(entity.GetPosition().x / ts) + "|" +
-           FormatNumber(entity.GetPosition().y / ts) + "|" +
-           std::to_string(static_cast<int>(entity.GetRotation())) + ")";
+           FormatNumber(entity.GetPosition().y / ts) + "|" + std::to_string(WholeDegrees(entity.GetRotation())) +
+           ")";
 }
 
 // The player's placements, sorted and without repeats; the hero's comes last, because the

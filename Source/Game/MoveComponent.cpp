@@ -5,6 +5,7 @@
 
 #include "Base/Assert.h"
 #include "Base/Log.h"
+#include "Game/AnimationComponent.h"
 #include "Game/Body.h"
 #include "Game/ComponentDefs.h"
 #include "Game/Entity.h"
@@ -61,6 +62,24 @@ void MoveComponent::Initialize(Entity* owner, ComponentDef* def) {
     m_moveDef = static_cast<MoveDef*>(def);
     m_speed = m_moveDef->m_speed;
     Component::Initialize(owner, def);
+}
+
+void MoveComponent::PostInit() {
+    m_animation = static_cast<AnimationComponent*>(m_owner->GetComponent(CT_ANIMATION));
+}
+
+void MoveComponent::PlayMoveClip() {
+    if (!m_animation || m_directionDisabled > 0 || m_animation->GetCurrentType() == ANIM_MOVE)
+        return;
+    const AnimationDef* def = static_cast<const AnimationDef*>(m_animation->GetDef());
+    const std::string& clip = def->startingAnimation[ANIM_MOVE];
+    if (!clip.empty())
+        m_animation->PlayClip(clip);
+}
+
+void MoveComponent::LeaveMoveClip() {
+    if (m_animation && m_animation->GetCurrentType() == ANIM_MOVE)
+        m_animation->PlayFollowUpClip();
 }
 
 void MoveComponent::OnDestroy(bool silent) {
@@ -254,6 +273,7 @@ void WaypointProcess::OnUpdate(float dt) {
     }
     m_body->m_velocity = m_velocity;
     Face(m_velocity);
+    m_component->PlayMoveClip();
 }
 
 void WaypointProcess::StopBody() {
@@ -264,6 +284,7 @@ void WaypointProcess::StopBody() {
 void WaypointProcess::Finish(bool success) {
     m_component->m_currentProcess = nullptr;
     m_component->SendMoveComplete(success);
+    m_component->LeaveMoveClip();
 }
 
 void WaypointProcess::OnSuccess() {
@@ -297,6 +318,7 @@ void VelocityProcess::OnUpdate(float dt) {
     (void)dt;
     m_body->m_velocity = m_direction * m_component->m_speed * m_component->m_speedFactor;
     Face(m_body->m_velocity);
+    m_component->PlayMoveClip();
 }
 
 void VelocityProcess::Stop() {
@@ -305,6 +327,7 @@ void VelocityProcess::Stop() {
     m_component->m_currentProcess = nullptr;
     if (Body* body = BodyOf(m_owner))
         body->m_velocity = glm::vec2(0.0f, 0.0f);
+    m_component->LeaveMoveClip();
 }
 
 void VelocityProcess::OnSuccess() {

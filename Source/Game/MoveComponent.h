@@ -10,6 +10,7 @@
 
 #include <list>
 
+class AnimationComponent;
 class Body;
 class MoveDef;
 class MoveProcess;
@@ -22,6 +23,8 @@ public:
     // A running process is aborted and forgotten.
     void OnDestroy(bool silent) override;
     void Initialize(Entity* owner, ComponentDef* def) override;
+    // Finds the owner's animation component, if it has one.
+    void PostInit() override;
     void HandleMessage(IMessage* msg) override;
     ComponentType GetType() const override { return CT_MOVE; }
     // The body stops; the process is aborted unless paused.
@@ -51,8 +54,13 @@ private:
     // Refused targets are reported as done.
     void SendMoveComplete(bool success);
     void ApplyPowerup(const IMessage& msg);
+    // The animation follows the motion: the definition's MOVE clip while moving (unless the
+    // direction is held), its follow-up once a move ends. Cosmetic only.
+    void PlayMoveClip();
+    void LeaveMoveClip();
 
     MoveDef* m_moveDef = nullptr;
+    AnimationComponent* m_animation = nullptr;  // the owner's, or null
     float m_speed = 0.0f;
     float m_speedFactor = 1.0f;  // product of the active move power-ups
     int m_directionDisabled = 0;

@@ -211,6 +211,11 @@ TEST_F(DesignTest, MalformedFilesStopWithANamedAssertion) {
     ExpectLoadFails("[Legs]\ntype = Move\n[Legs]\ntype = Move\n", {"GetEntityDef(blockName) == NULL", "Legs"});
     ExpectLoadFails("[Gun]\ntype = Weapon\nweapontype = Missile\nmissile = Rock\n[Rock]\ntype = Entity\n",
                     {"Assert: missileWeap->m_missile [design.txt, block \"Gun\", key missile = \"Rock\""});
+    // Entity values that are no finite number would reach every position and matrix.
+    ExpectLoadFails("[Rock]\ntype = Entity\nrotation = inf\n",
+                    {"Assert: std::isfinite(value) [design.txt, block \"Rock\", key rotation = \"inf\""});
+    ExpectLoadFails("[Rock]\ntype = Entity\nscale = nan\n", {"std::isfinite(value)", "key scale = \"nan\""});
+    ExpectLoadFails("[Rock]\ntype = Entity\nheight = 1e999\n", {"std::isfinite(value)", "key height = \"1e999\""});
     // A block that only the level file has is reported against the level file.
     ExpectLoadFails("[Rock]\ntype = Entity\n", {"missileWeap->m_missile [Levels/Test.txt, block \"Gun\""}, &level);
 }

@@ -304,6 +304,26 @@ TEST_F(LevelSaveTest, SavingWritesTilesKeepsHeroesLastAndWritesEveryKey) {
     EXPECT_EQ(g_players[0]->m_spawn, glm::vec2(2.0f, 2.0f));
 }
 
+TEST_F(LevelSaveTest, AnglesBeyondATurnOrNoNumberAreWrittenInRange) {
+    StartWorld(kWorldDesign, LevelText(kInfo, ""));
+    const struct {
+        float degrees;
+        const char* text;
+    } rows[] = {{725.5f, "Marker(1|1|725)"}, {-450.0f, "Marker(1|1|-450)"}, {3.0e20f, "Marker(1|1|"},
+                {std::numeric_limits<float>::infinity(), "Marker(1|1|0)"},
+                {std::numeric_limits<float>::quiet_NaN(), "Marker(1|1|0)"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.degrees);
+        Entity* marker = Entity::Create(g_design->GetEntityDef("Marker"), g_neutralPlayer, glm::vec2(2.0f, 2.0f));
+        marker->SetRotation(row.degrees);
+        ASSERT_TRUE(m_logic->m_level->Save());
+        const std::string saved = SavedEntities();
+        EXPECT_NE(saved.find(std::string("neutral=") + row.text), std::string::npos) << saved;
+        marker->FlagForDeletion();
+        marker->OnDestroy(true);
+    }
+}
+
 TEST_F(LevelSaveTest, AFileWithoutEntitiesGainsTheSectionAndAFailedSaveIsReported) {
     StartWorld(kWorldDesign, "[INFO]\n" + kInfo);
     Entity::Create(g_design->GetEntityDef("Marker"), g_neutralPlayer, glm::vec2(4.0f, 6.0f));

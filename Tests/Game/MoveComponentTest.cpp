@@ -1,14 +1,20 @@
 // Movement in a headless world: move orders with and without paths, arrival at speed, the
 // completion and start messages, direction moves, facing, disabling, power-up factors,
 // refused outside values, and the same world stepped twice to the same bits.
+#include "Game/AnimationComponent.h"
 #include "Game/Body.h"
 #include "Game/ComponentDefs.h"
 #include "Game/MoveComponent.h"
+#include "Game/RenderComponent.h"
+#include "Graphics/Material.h"
+#include "Graphics/Model.h"
 #include "Main/Messages.h"
 #include "MotionWorld.h"
+#include "TestEntities.h"
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -393,6 +399,75 @@ TEST_F(MoveComponentTest, SameOrdersGiveTheSameWorld) {
     m_core.Clear();
     Start(kDesign, 12, 12, 1);
     EXPECT_EQ(run(), first);
+}
+
+// A walker with the shipped hero model and its clips, read without GL: the animation
+// follows the motion.
+class AnimatedWalkerTest : public MoveComponentTest {
+public:
+    void SetUp() override {
+        MoveComponentTest::SetUp();
+        m_model = Model::Load(std::string(QUILL_DATA_ROOT) + "/Assets/Model/Hero.bin");
+        ASSERT_TRUE(m_model);
+        m_material.m_model = m_model.get();
+        m_renderDef.create = &RenderComponent::Create;
+        m_renderDef.material = &m_material;
+        m_animationDef.create = &AnimationComponent::Create;
+        m_animationDef.m_firstFrame = 0;
+        m_animationDef.m_lastFrame = 170;
+        m_animationDef.filmClips = {MakeFilmClip("Idle", 0, 20, 0, "", 2.0f, ANIM_IDLE),
+                                    MakeFilmClip("Walk", 25, 45, 0, "Idle", 0.8f, ANIM_MOVE)};
+        m_animationDef.startingAnimation[ANIM_IDLE] = "Idle";
+        m_animationDef.startingAnimation[ANIM_MOVE] = "Walk";
+        m_walkerDef.name = "AnimatedWalker";
+        m_walkerDef.components = {&m_renderDef, g_design->GetComponentDef("WalkerMove"),
+                                  g_design->GetComponentDef("WalkerBody"), &m_animationDef};
+    }
+    void TearDown() override {
+        // The entities go before the definitions they point to.
+        MotionWorld::Stop();
+        m_renderDef.material = nullptr;
+        MoveComponentTest::TearDown();
+    }
+    Entity* SpawnAnimated(glm::vec2 position) { return Entity::Create(&m_walkerDef, g_neutralPlayer, position); }
+    static std::string Clip(Entity* e) {
+        return static_cast<AnimationComponent*>(e->GetComponent(CT_ANIMATION))->GetPlayback().GetCurrentName();
+    }
+
+    std::unique_ptr<Model> m_model;
+    Material m_material;
+    RenderDef m_renderDef{"WalkerRender", nullptr};
+    AnimationDef m_animationDef{"WalkerAnimation"};
+    EntityDef m_walkerDef;
+};
+
+TEST_F(AnimatedWalkerTest, MovesPlayTheMoveClipAndEndOnItsFollowUp) {
+    Entity* walker = SpawnAnimated({1.5f, 5.5f});
+    ASSERT_EQ(Clip(walker), "Idle");
+
+    Direction(walker, {1, 0});
+    Step(2);
+    EXPECT_EQ(Clip(walker), "Walk");
+    StopMoving(walker);
+    Step();
+    EXPECT_EQ(Clip(walker), "Idle") << "a stopped direction move goes on to the follow-up";
+
+    Order(walker, {4.5f, 5.5f}, false);
+    Step(2);
+    EXPECT_EQ(Clip(walker), "Walk");
+    ASSERT_GT(StepUntilComplete(300), 0);
+    EXPECT_EQ(Completions(), std::vector<int>{1});
+    EXPECT_EQ(Clip(walker), "Idle") << "a finished waypoint move goes on to the follow-up";
+
+    // While the direction is held (an attack), moving leaves the animation alone.
+    MoveOf(walker)->DisableDirection();
+    Direction(walker, {0, 1});
+    Step(3);
+    EXPECT_EQ(Clip(walker), "Idle");
+    EXPECT_GT(walker->GetPosition().y, 5.5f);
+    MoveOf(walker)->EnableDirection();
+    Step();
+    EXPECT_EQ(Clip(walker), "Walk");
 }
 
 } // namespace

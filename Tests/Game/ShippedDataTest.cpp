@@ -1,15 +1,18 @@
-// The data the game ships: every level loads with the real design, every model, texture and
-// shader it names exists, the levels chain to the last one, each is walled in and lit where
-// its heroes start, and "-nomenu" runs the tutorial headless through the engine's factory.
+// The data the game ships: every level loads with the real design, is walled in and lit where
+// its heroes start and runs 600 steps with its components; every resource it names exists;
+// and "-nomenu" runs the tutorial headless through the engine's factory.
 #include "Game/ComponentDefs.h"
+#include "Game/ComponentFactories.h"
 #include "Game/HeadlessResources.h"
 #include "Game/WorldFixture.h"
 #include "Main/EngineSystemFactory.h"
 #include "Network/Network.h"
+#include "Physics/Physics.h"
 #include "Physics/RigidBody.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
@@ -108,9 +111,86 @@ TEST_F(ShippedDataTest, EveryResourceTheDesignNamesExists) {
             EXPECT_TRUE(std::filesystem::is_directory("Shaders/" + name)) << name;
         }
     }
+    // A move that ends hands the looping move clip over to its follow-up; without one a
+    // character that stops would go on running on the spot.
+    for (const ComponentDef* def : g_design->GetComponentDefs()) {
+        if (def->type != CT_ANIMATION)
+            continue;
+        for (const FilmClip& clip : static_cast<const AnimationDef*>(def)->filmClips) {
+            if (clip.m_type == ANIM_MOVE && clip.m_mode == 0) {
+                EXPECT_FALSE(clip.m_next.empty()) << def->name << " " << clip.m_name;
+            }
+        }
+    }
     for (const char* kind : {"Grunt", "Caster", "Brute", "Wall", "Floor", "BoltMissile", "Coin", "SpeedPowerup",
                              "ManaPowerup", "StrengthPowerup", "Barrel", "Gate"})
         EXPECT_NE(g_design->GetEntityDef(kind), nullptr) << kind;
+}
+
+// Every shipped level with the real component classes (those that need no display) and the
+// physics: the heroes walk paths across the level and the enemies run into the walls for 600
+// steps, and nothing asserts, leaves the level or stops being a finite number.
+TEST_F(ShippedDataTest, EveryLevelRunsSixHundredStepsWithItsComponents) {
+    struct Row {
+        const char* file;
+        int players;
+    } rows[] = {
+        {"Levels/TutorialLevel.txt", 1},
+        {"Levels/Level1.txt", 4},
+        {"Levels/Level2.txt", 4},
+        {"Levels/Level3.txt", 4},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        m_session.playerCount = row.players;
+        m_session.levelFile = row.file;
+        Physics* physics = Physics::Create();
+        GameLogicServices services;
+        services.session = &m_session;
+        services.scripts = &m_scripts;
+        services.resources = &m_headless;
+        services.installComponents = &InstallComponentFactories;
+        m_logic = GameLogic::Create(services);
+        m_core->m_stateSystems.push_back(m_logic);
+        m_core->m_stateSystems.push_back(physics);
+        m_logic->Initialize();
+        const Level& level = *g_level;
+        const glm::vec2 farCorner(static_cast<float>(level.m_mapSizeX - 2) + 0.5f,
+                                  static_cast<float>(level.m_mapSizeY - 2) + 0.5f);
+        for (int p = 0; p < row.players; ++p) {
+            Entity* hero = g_players[static_cast<size_t>(p)]->m_hero;
+            ASSERT_NE(hero, nullptr);
+            ASSERT_NE(hero->GetComponent(CT_MOVE), nullptr);
+            MoveOrderMsg order;
+            order.m_entityId = hero->GetId();
+            order.m_x = p % 2 ? 1.5f : farCorner.x;
+            order.m_y = p < 2 ? farCorner.y : 1.5f;
+            order.m_usePath = 1;
+            m_core->SendMessage(&order);
+        }
+        for (const auto& entry : g_players.back()->m_entities) {
+            MoveInDirectionMsg run;
+            run.m_entityId = entry.first;
+            run.m_x = 1.0f;
+            run.m_y = 0.5f;
+            m_core->SendMessage(&run);
+        }
+        for (int step = 0; step < 600; ++step) {
+            m_logic->Update(kFixedStepSeconds);
+            physics->Update(kFixedStepSeconds);
+        }
+        EXPECT_NEAR(g_gameTime, 10.0f, 2.0f / 60.0f);
+        EXPECT_GT(m_recorder.Count(MSG_COLLIDE), 0) << "the enemies reach the walls";
+        for (const auto& entry : g_entities) {
+            const glm::vec2& p = entry.second->GetPosition();
+            EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << entry.second->GetDef()->name;
+            EXPECT_TRUE(level.IsOnLevel(p)) << entry.second->GetDef()->name << " at " << p.x << "," << p.y;
+        }
+        m_scripts.files.clear();
+        m_recorder.types.clear();
+        EndWorld();
+        delete physics;
+    }
 }
 
 // Field-by-field FNV-1a over every live entity in id order: id, definition name, owner,
