@@ -144,6 +144,21 @@ protected:
         return rgba;
     }
 
+    // Pixels of the 9 x 13 window at the frame's centre that are clearly bluer than red.
+    int CountBluePixelsAtCentre() {
+        int count = 0;
+        glReadBuffer(GL_BACK);
+        for (int dy = -6; dy <= 6; ++dy) {
+            for (int dx = -4; dx <= 4; ++dx) {
+                std::array<float, 4> rgba = {};
+                glReadPixels(GLTestContext::Width() / 2 + dx, GLTestContext::Height() / 2 + dy, 1, 1, GL_RGBA,
+                             GL_FLOAT, rgba.data());
+                count += rgba[2] > rgba[0] + 0.02f ? 1 : 0;
+            }
+        }
+        return count;
+    }
+
     void SaveFrame(const std::filesystem::path& file) {
         const int w = GLTestContext::Width();
         const int h = GLTestContext::Height();
@@ -206,20 +221,19 @@ TEST_F(GLFrameTest, LitTorchWithParticlesAndAnAnimatedHero) {
         << lit[0] << " " << lit[1] << " " << lit[2] << " / " << dark[0] << " " << dark[1] << " " << dark[2];
     EXPECT_TRUE(m_level->IsLit(glm::vec2(4.5f, 4.5f)));
     EXPECT_FALSE(m_level->IsLit(glm::vec2(10.5f, 2.5f)));
-    // The hero stands lit beside the torch, at the centre of the view that follows it.
-    int heroPixels = 0;
-    for (int dy = -6; dy <= 6; ++dy) {
-        for (int dx = -4; dx <= 4; ++dx) {
-            std::array<float, 4> rgba = {};
-            glReadPixels(GLTestContext::Width() / 2 + dx, GLTestContext::Height() / 2 + dy, 1, 1, GL_RGBA, GL_FLOAT,
-                         rgba.data());
-            heroPixels += rgba[2] > rgba[0] ? 1 : 0;  // only the blue hero is bluer than red under the torch
-        }
-    }
-    EXPECT_GT(heroPixels, 5);
-
+    // The hero stands lit beside the torch, at the centre of the view that follows it: the
+    // centre of the frame turns blue where the hero is drawn, and stays the torch-lit floor
+    // (redder than blue) in the same frame without the hero.
+    const int heroPixels = CountBluePixelsAtCentre();
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "quill_lit_torch_frame.png";
     SaveFrame(file);
     EXPECT_GT(std::filesystem::file_size(file), 1000u);
+    RenderComponent* heroRender = static_cast<RenderComponent*>(hero->GetComponent(CT_RENDER));
+    m_graphics->RegisterRenderComponent(false, heroRender);
+    m_graphics->Update(1.0f / 60.0f);
+    const int floorPixels = CountBluePixelsAtCentre();
+    m_graphics->RegisterRenderComponent(true, heroRender);
+    EXPECT_GT(heroPixels, 15) << "of 117 pixels at the centre; without the hero " << floorPixels;
+    EXPECT_EQ(floorPixels, 0) << "with the hero " << heroPixels;
 }
 

@@ -18,9 +18,10 @@ uniform int light_number;
 uniform vec3 specular_color;
 uniform float shininess;
 
-// Sum of the point lights at a view-space point: diffuse falls to zero at the light's radius
-// (diffuse_color.w), specular is Blinn-Phong. The loop never passes the array size, whatever
-// count the engine sends.
+// Sum of the point lights at a view-space point: diffuse falls as (1 - (d/r)^2)^2, full near
+// the light and smoothly zero at its radius r (diffuse_color.w).
+// Specular is Blinn-Phong. The loop never passes the array size, whatever count the engine
+// sends.
 vec3 PointLights(vec3 viewPos, vec3 viewNormal, vec3 albedo) {
     vec3 n = normalize(viewNormal);
     vec3 toEye = normalize(-viewPos);
@@ -31,7 +32,8 @@ vec3 PointLights(vec3 viewPos, vec3 viewNormal, vec3 albedo) {
         vec3 toLight = lightPos - viewPos;
         float dist = length(toLight);
         float radius = max(diffuse_color[i].w, 0.0001);
-        float fall = clamp(1.0 - dist / radius, 0.0, 1.0);
+        float ratio = dist / radius;
+        float fall = clamp(1.0 - ratio * ratio, 0.0, 1.0);
         fall *= fall;
         vec3 l = toLight / max(dist, 0.0001);
         float diffuse = max(dot(n, l), 0.0);
