@@ -23,6 +23,13 @@ ParticleEmitter::ParticleEmitter(const ParticleEmitterParams& params) : m_params
         Log("Particle emitter: quantity %d is negative, the emitter emits nothing", m_params.quantity);
         m_params.quantity = 0;
     }
+    // The ring holds kCapacity particles: a larger burst would only overwrite itself, and a
+    // huge design value would stall the frame.
+    if (m_params.quantity > kCapacity) {
+        Log("Particle emitter: quantity %d is more than the %d particles it holds; emitting %d",
+            m_params.quantity, kCapacity, kCapacity);
+        m_params.quantity = kCapacity;
+    }
     m_spawnTimer = m_params.frequency;
 }
 

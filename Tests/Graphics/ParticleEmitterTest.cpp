@@ -297,6 +297,14 @@ TEST(ParticleEmitterTest, BadDesignValuesEmitNothing) {
     }
 }
 
+TEST(ParticleEmitterTest, AHugeBurstIsCutToTheRing) {
+    LogCapture log;
+    ParticleEmitter emitter(Params(PARTICLE_FOUNTAIN, 2000000000, 0.0f));
+    emitter.Update(kFrame);
+    EXPECT_EQ(emitter.GetUsedCount(), ParticleEmitter::kCapacity);
+    EXPECT_NE(log.Text().find("quantity 2000000000 is more than the 300 particles it holds"), std::string::npos);
+}
+
 TEST(ParticleManagerTest, DeadEmittersGoAtTheEndOfTheFrameAndOthersKeepOrder) {
     ParticleManager manager;
     FakeOwner owners[3];
