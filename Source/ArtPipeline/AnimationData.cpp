@@ -113,7 +113,8 @@ void AnimationDataSet::SplitClips(const std::vector<ClipDefinition>& definitions
         Log("Animation film clip range (%d|%d) is empty: no clips made", firstFrame, lastFrame);
         return;
     }
-    const float spf = wholeAnimation->duration / float(lastFrame - firstFrame);
+    // Frame differences in 64 bits: design values near the int range must not overflow.
+    const float spf = wholeAnimation->duration / float(int64_t(lastFrame) - int64_t(firstFrame));
     std::vector<std::string> earlierNames;
     earlierNames.reserve(clips.size());
     for (const auto& entry : clips)
@@ -122,7 +123,7 @@ void AnimationDataSet::SplitClips(const std::vector<ClipDefinition>& definitions
         if (std::find(earlierNames.begin(), earlierNames.end(), def.name) != earlierNames.end())
             continue;
         const float start = float(def.startFrame) * spf;
-        const float length = float(def.endFrame - def.startFrame) * spf;
+        const float length = float(int64_t(def.endFrame) - int64_t(def.startFrame)) * spf;
         auto clip = std::make_unique<AnimationData>();
         clip->duration = length;
         clip->playMode = def.mode;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -100,6 +102,14 @@ TEST(AnimationTest, SplitClipsKeepsDefinitionFieldsAndScalesFrames) {
     EXPECT_FLOAT_EQ(clip->playTime, 0.5f);
     EXPECT_EQ(clip->followUpClipName, "Idle");
     EXPECT_EQ(clip->animationType, 2);
+}
+
+TEST(AnimationTest, SplitClipsOfFramesAtTheIntLimitsStayFinite) {
+    std::unique_ptr<AnimationDataSet> set = MakeSet({KeysAt({0, 1, 2})}, 2.0f);
+    set->SplitClips({Clip("Wide", INT32_MIN, INT32_MAX, 0)}, INT32_MIN, INT32_MAX);
+    const AnimationData* clip = set->FindClip("Wide");
+    ASSERT_TRUE(clip);
+    EXPECT_FLOAT_EQ(clip->duration, 2.0f);
 }
 
 TEST(AnimationTest, SplitClipsKeepsTheLaterNameAndMakesEachNameOnce) {
