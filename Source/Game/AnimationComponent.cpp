@@ -8,7 +8,6 @@
 #include "Game/Entity.h"
 #include "Game/RenderComponent.h"
 #include "Graphics/Graphics.h"
-#include "Graphics/Model.h"
 #include "Main/Core.h"
 #include "Main/Messages.h"
 

@@ -5,7 +5,7 @@
 #include "Base/Assert.h"
 #include "Game/ComponentDefs.h"
 #include "Game/Entity.h"
-#include "Graphics/ParticleManager.h"
+#include "Graphics/Graphics.h"
 
 ParticleManager* EmitterComponent::s_particleManager = nullptr;
 

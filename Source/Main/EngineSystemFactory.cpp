@@ -6,7 +6,6 @@
 #include "Base/Log.h"
 #include "Game/Game.h"
 #include "Graphics/Graphics.h"
-#include "Graphics/TwoDLayer.h"
 #include "Input/InputSystem.h"
 #include "Main/ISystem.h"
 #include "Main/WindowsSystem.h"
