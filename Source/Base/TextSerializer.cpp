@@ -257,8 +257,9 @@ std::string TextSerializer::ToText() const {
     return text;
 }
 
-// A ';' starts a comment, a '[' a header, an '=' in a key splits it early and a line break
-// ends the line: text holding one would come back cut or as a different section.
+// A ';' starts a comment, a '[' a header, an '=' in a key splits it early, a second '=' on a
+// line is dropped from the value and a line break ends the line: text holding one would come
+// back cut, changed or as a different section.
 bool TextSerializer::CheckWritable() const {
     for (const Section* s : m_sections) {
         if (HasAny(s->name, ";[]=\r\n")) {
@@ -271,7 +272,7 @@ bool TextSerializer::CheckWritable() const {
                     s->name.c_str(), s->keys[i].c_str());
                 return false;
             }
-            if (HasAny(s->values[i], ";[\r\n")) {
+            if (HasAny(s->values[i], ";[=\r\n")) {
                 Log("Save %s refused: section %s key %s value \"%s\" cannot be written",
                     m_fileName.c_str(), s->name.c_str(), s->keys[i].c_str(), s->values[i].c_str());
                 return false;
