@@ -105,6 +105,13 @@ bool HasAny(const std::string& s, const char* chars) {
     return s.find_first_of(chars) != std::string::npos;
 }
 
+// Keys are trimmed when read, so one of white space only would come back empty.
+bool IsBlank(const std::string& s) {
+    std::string trimmed = s;
+    TrimString(trimmed);
+    return trimmed.empty();
+}
+
 } // namespace
 
 // ---- Section ---------------------------------------------------------------------------
@@ -267,7 +274,7 @@ bool TextSerializer::CheckWritable() const {
             return false;
         }
         for (size_t i = 0; i < s->keys.size(); ++i) {
-            if (s->keys[i].empty() || HasAny(s->keys[i], ";[=\r\n")) {
+            if (IsBlank(s->keys[i]) || HasAny(s->keys[i], ";[=\r\n")) {
                 Log("Save %s refused: section %s key \"%s\" cannot be written", m_fileName.c_str(),
                     s->name.c_str(), s->keys[i].c_str());
                 return false;
