@@ -79,6 +79,9 @@ void MemoryManager::FreeFromOtherThread(void* block) {
     const uint8_t tag = static_cast<const uint8_t*>(block)[-1];
     QASSERT(ClassOfTag(tag) >= 0 && "block freed twice or not from this manager");
     Slot* slot = static_cast<Slot*>(block) - 1;
+    // Queued blocks keep their class bits but lose the in-use bit, so a second free of the
+    // same block, from any thread, is caught before it reaches a list twice.
+    slot->tag = static_cast<uint8_t>(tag & ~1u);
     slot->next = m_queued.load(std::memory_order_relaxed);
     while (!m_queued.compare_exchange_weak(slot->next, slot, std::memory_order_release,
                                            std::memory_order_relaxed)) {
@@ -90,7 +93,7 @@ void MemoryManager::TakeBackQueued() {
     Slot* slot = m_queued.exchange(nullptr, std::memory_order_acquire);
     while (slot) {
         Slot* next = slot->next;
-        FreePooled(ClassOfTag(slot->tag), slot);
+        FreePooled(ClassOfTag(static_cast<uint8_t>(slot->tag | 1u)), slot);
         slot = next;
     }
 }

@@ -105,6 +105,13 @@ bool HasAny(const std::string& s, const char* chars) {
     return s.find_first_of(chars) != std::string::npos;
 }
 
+// Keys are trimmed when read, so one of white space only would come back empty.
+bool IsBlank(const std::string& s) {
+    std::string trimmed = s;
+    TrimString(trimmed);
+    return trimmed.empty();
+}
+
 } // namespace
 
 // ---- Section ---------------------------------------------------------------------------
@@ -257,8 +264,9 @@ std::string TextSerializer::ToText() const {
     return text;
 }
 
-// A ';' starts a comment, a '[' a header, an '=' in a key splits it early and a line break
-// ends the line: text holding one would come back cut or as a different section.
+// A ';' starts a comment, a '[' a header, an '=' in a key splits it early, a second '=' on a
+// line is dropped from the value and a line break ends the line: text holding one would come
+// back cut, changed or as a different section.
 bool TextSerializer::CheckWritable() const {
     for (const Section* s : m_sections) {
         if (HasAny(s->name, ";[]=\r\n")) {
@@ -266,12 +274,12 @@ bool TextSerializer::CheckWritable() const {
             return false;
         }
         for (size_t i = 0; i < s->keys.size(); ++i) {
-            if (s->keys[i].empty() || HasAny(s->keys[i], ";[=\r\n")) {
+            if (IsBlank(s->keys[i]) || HasAny(s->keys[i], ";[=\r\n")) {
                 Log("Save %s refused: section %s key \"%s\" cannot be written", m_fileName.c_str(),
                     s->name.c_str(), s->keys[i].c_str());
                 return false;
             }
-            if (HasAny(s->values[i], ";[\r\n")) {
+            if (HasAny(s->values[i], ";[=\r\n")) {
                 Log("Save %s refused: section %s key %s value \"%s\" cannot be written",
                     m_fileName.c_str(), s->name.c_str(), s->keys[i].c_str(), s->values[i].c_str());
                 return false;

@@ -148,7 +148,8 @@ void Network::BuildEngineFrame(IMessage& msg) {
 void Network::SendGameMessage(IMessage* msg) {
     QASSERT(msg);
     uint32_t payloadBytes = 0;
-    QASSERT(GetStreamPayloadSize(msg->type, payloadBytes));
+    const bool hasStreamForm = GetStreamPayloadSize(msg->type, payloadBytes);
+    QASSERT(hasStreamForm);
     if (m_nwState == NWS_NONE || m_nwState == NWS_REPLAY_GAME)
         return;  // a replay takes its messages from the file only
     if (m_nwState == NWS_SEARCHING_SERVER || m_nwState == NWS_WAITING_FOR_PLAYERS) {

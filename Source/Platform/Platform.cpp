@@ -141,6 +141,10 @@ bool HasEnv(const char* name) {
     return std::getenv(name) != nullptr;
 }
 
+bool SetEnv(const char* name, const char* value) {
+    return value ? setenv(name, value, 1) == 0 : unsetenv(name) == 0;
+}
+
 bool OpenWebPage(const std::string& url) {
     std::string program = "xdg-open";
     std::vector<char*> argv = {program.data(), const_cast<char*>(url.c_str()), nullptr};

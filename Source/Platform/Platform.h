@@ -40,6 +40,9 @@ bool IsTracerAttached();
 // The value of an environment variable, or "" when it is not set.
 std::string GetEnv(const char* name);
 bool HasEnv(const char* name);
+// Sets an environment variable of this process, or removes it when value is null; false on
+// failure. For tests, which pick the environment that the code under test reads.
+bool SetEnv(const char* name, const char* value);
 
 // Starts xdg-open with the address as its single argument, never through a shell.
 bool OpenWebPage(const std::string& url);

@@ -1,5 +1,6 @@
 // Log line format and the assertion handler's exit path.
 #include "Base/Base.h"
+#include "Platform/Platform.h"
 
 #include "Support/TestFiles.h"
 
@@ -76,6 +77,50 @@ TEST_F(LogTest, FailedAssertionLogsRunsHooksOnceAndExitsWithOne) {
     ASSERT_GE(log.size(), last.size()) << log;
     EXPECT_EQ(log.substr(log.size() - last.size()), last) << log;
     EXPECT_EQ(ReadWholeFile(s_hookFile), "closing\n");
+}
+
+// The box that a client would show: it leaves its title and text in a file.
+std::string s_boxFile;
+void RecordingBox(const char* title, const char* text) {
+    std::ofstream out(s_boxFile, std::ios::app);
+    out << title << "|" << text << "\n";
+}
+
+TEST_F(LogTest, MessageBoxOnlyWithAHookADisplayAndNeitherCiNorOptOut) {
+    struct Row {
+        const char* name;
+        bool hook;
+        const char* display;  // null: unset
+        const char* ci;
+        const char* noBox;
+        bool shown;
+    };
+    const Row rows[] = {
+        {"display, nothing set", true, ":7", nullptr, nullptr, true},
+        {"under CI", true, ":7", "true", nullptr, false},
+        {"QUILL_NO_MESSAGEBOX", true, ":7", nullptr, "1", false},
+        {"no display", true, nullptr, nullptr, nullptr, false},
+        {"no hook, as in the server", false, ":7", nullptr, nullptr, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        s_boxFile = (m_dir / "box.txt").string();
+        std::filesystem::remove(s_boxFile);
+        EXPECT_EXIT(
+            {
+                Platform::SetEnv("DISPLAY", row.display);
+                Platform::SetEnv("WAYLAND_DISPLAY", nullptr);
+                Platform::SetEnv("CI", row.ci);
+                Platform::SetEnv("QUILL_NO_MESSAGEBOX", row.noBox);
+                Platform::SetMessageBoxHook(row.hook ? RecordingBox : nullptr);
+                AssertFailed("x == 1", "f.cpp", 42);
+            },
+            ::testing::ExitedWithCode(1), "");
+        if (row.shown)
+            EXPECT_EQ(ReadWholeFile(s_boxFile), "Error|x == 1: f.cpp (42)\n");
+        else
+            EXPECT_FALSE(std::filesystem::exists(s_boxFile));
+    }
 }
 
 TEST_F(LogTest, RemovedHookDoesNotRun) {

@@ -162,13 +162,22 @@ TEST(MemoryManagerTest, BlocksFreedByAnotherThreadComeBackZeroed) {
         const uint8_t* p = static_cast<uint8_t*>(mm.Allocate(128));
         ASSERT_TRUE(std::all_of(p, p + 128, [](uint8_t b) { return b == 0; })) << i;
     }
-    EXPECT_EXIT(
-        {
-            void* p = mm.Allocate(16);
-            mm.Free(p);
-            mm.FreeFromOtherThread(p);
-        },
-        testing::ExitedWithCode(1), "");
+    // A block freed twice while it waits in the queue, from either side.
+    const struct {
+        const char* name;
+        bool firstFromOther;
+        bool secondFromOther;
+    } twice[] = {{"owner then other", false, true}, {"other then other", true, true}, {"other then owner", true, false}};
+    for (const auto& row : twice) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EXIT(
+            {
+                void* p = mm.Allocate(16);
+                row.firstFromOther ? mm.FreeFromOtherThread(p) : mm.Free(p);
+                row.secondFromOther ? mm.FreeFromOtherThread(p) : mm.Free(p);
+            },
+            testing::ExitedWithCode(1), "");
+    }
 }
 
 TEST(MemoryManagerTest, SharedManagerServesAndTakesBack) {

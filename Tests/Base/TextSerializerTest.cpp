@@ -144,7 +144,8 @@ TEST_F(TextSerializerTest, SaveRefusesWhatWouldNotReadBackAndReportsFailures) {
     const Row rows[] = {{"semicolon in value", "A", "k", "a;b"},  {"bracket in value", "A", "k", "x[B]"},
                         {"newline in value", "A", "k", "a\nb"},   {"equals in key", "A", "k=j", "v"},
                         {"semicolon in key", "A", ";k", "v"},     {"empty key", "A", "", "v"},
-                        {"bracket in section", "A]B", "k", "v"}};
+                        {"blank key", "A", " \t", "v"},
+                        {"bracket in section", "A]B", "k", "v"},  {"equals in value", "A", "k", "x=y"}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         {

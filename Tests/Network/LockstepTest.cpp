@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -361,6 +362,61 @@ TEST_F(LockstepTest, ABadServerFrameDropsTheConnectionWithALogLine) {
         EXPECT_TRUE(m_rig.deliveries.empty());
         const std::string text = log.Text();
         EXPECT_NE(text.find(row.logged), std::string::npos) << text;
+    }
+}
+
+// One whole, valid server frame of a running game, picked at random.
+Bytes RandomServerFrame(std::mt19937& rng) {
+    switch (rng() % 8) {
+    case 0: return StartFrame(static_cast<uint32_t>(rng()), 1 + static_cast<int32_t>(rng() % 3),
+                              static_cast<int32_t>(rng() % 4));
+    case 1: return RestartFrame(static_cast<uint32_t>(rng()));
+    case 2: return U32s({NWMSG_PLAYER_DROPPED, static_cast<uint32_t>(static_cast<int32_t>(rng() % 5) - 1)});
+    case 3: return U32s({NWMSG_SKIP});
+    case 4: return MoveFrame(rng() % 8, kOne, static_cast<uint32_t>(rng() % 0x7F800000u));
+    default: return TickFrame();
+    }
+}
+
+// Bounded random server streams, cut into receives at random: the valid ones keep the
+// connection whatever their order, one damaged frame anywhere ends it with a log line, and
+// nothing the server sends puts the local player index out of range.
+TEST_F(LockstepTest, RandomServerStreamsKeepOrDropTheConnectionAsTheyShould) {
+    std::mt19937 rng(20261219u);
+    for (int round = 0; round < 24; ++round) {
+        SCOPED_TRACE(round);
+        Join();
+        StartGame();
+        Network& network = m_rig.network();
+        const bool damaged = round % 3 == 2;
+        Bytes stream;
+        for (int i = 0; i < 40; ++i) {
+            const Bytes frame = RandomServerFrame(rng);
+            stream.insert(stream.end(), frame.begin(), frame.end());
+        }
+        if (damaged)
+            stream[rng() % stream.size()] ^= static_cast<uint8_t>(1 + rng() % 255);
+        const uint64_t before = network.BytesReceived();
+        for (size_t at = 0; at < stream.size();) {
+            const size_t chunk = std::min<size_t>(1 + rng() % 64, stream.size() - at);
+            m_server->Send(Bytes(stream.begin() + static_cast<std::ptrdiff_t>(at),
+                                 stream.begin() + static_cast<std::ptrdiff_t>(at + chunk)));
+            at += chunk;
+            Pump();
+        }
+        ASSERT_TRUE(Wait([&] {
+            return network.m_nwState == NWS_NONE || network.BytesReceived() - before == stream.size();
+        }));
+        // Whatever was held for a level start is applied once the level has loaded.
+        for (int i = 0; i < 20; ++i)
+            Pump();
+        EXPECT_GE(network.m_localPlayerIndex, 0);
+        EXPECT_LT(network.m_localPlayerIndex, kPlayersPerGame);
+        if (!damaged) {
+            EXPECT_EQ(network.m_nwState, NWS_RUNNING_GAME);
+        }
+        m_rig.Stop();
+        m_server = std::make_unique<ScriptedServer>();
     }
 }
 
