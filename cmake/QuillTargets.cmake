@@ -1,7 +1,8 @@
 # Targets. Each Source/ folder is globbed, so a new file in a subsystem needs no edit here.
 #   quill_platform  Source/Platform      OS services (both programs)
 #   quill_base      Source/Base          log, assertions, random, timers, memory, text files (both)
-#   quill_netproto  Source/Network/Protocol*, Source/Network/Stream*  wire codec (both)
+#   quill_netproto  Source/Main/Stream*, Source/Network/Protocol*, Source/Network/StreamPayload*
+#                                                                     wire codec (both)
 #   quill_engine    every other Source/ folder                        the client's subsystems
 set(QUILL_SRC ${CMAKE_SOURCE_DIR}/Source)
 
@@ -23,7 +24,7 @@ if(QUILL_GLOBAL_ALLOCATOR)
 endif()
 
 file(GLOB QUILL_NETPROTO_SOURCES CONFIGURE_DEPENDS
-  ${QUILL_SRC}/Network/Protocol*.cpp ${QUILL_SRC}/Network/Stream*.cpp)
+  ${QUILL_SRC}/Main/Stream*.cpp ${QUILL_SRC}/Network/Protocol*.cpp ${QUILL_SRC}/Network/StreamPayload*.cpp)
 if(QUILL_NETPROTO_SOURCES)
   add_library(quill_netproto STATIC ${QUILL_NETPROTO_SOURCES})
   target_link_libraries(quill_netproto PUBLIC quill_base)

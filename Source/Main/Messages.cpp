@@ -4,7 +4,7 @@
 
 #include "Base/Assert.h"
 #include "Game/Game.h"
-#include "Network/Stream.h"
+#include "Main/Stream.h"
 
 const std::vector<std::string>& GetMessageNames() {
     // Built once on first use and never changed: a constant table, not state.
