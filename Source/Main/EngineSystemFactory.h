@@ -4,6 +4,7 @@
 
 #include "Game/Game.h"
 #include "Main/Core.h"
+#include "Main/NetworkGameSession.h"
 
 #include <memory>
 
