@@ -56,7 +56,6 @@ Graphics* Graphics::Create(int width, int height, const std::string& rootFolder)
 Graphics::Graphics(int width, int height, const std::string& rootFolder)
     : m_resources(rootFolder), m_width(width), m_height(height) {
     m_freeCamera.m_speed = 5.0f;
-    SetWorld(&m_gameWorld);
     m_preloadFiles.reserve(50);
 }
 

@@ -8,7 +8,6 @@
 #include "Graphics/DebugLineRenderer.h"
 #include "Graphics/FollowCamera.h"
 #include "Graphics/FrameRules.h"
-#include "Graphics/GameWorldView.h"
 #include "Graphics/FreeCamera.h"
 #include "Graphics/LightCollector.h"
 #include "Graphics/Material.h"
@@ -54,8 +53,8 @@ public:
     void Update(float dt) override;
     void HandleMessage(IMessage* msg) override;
 
-    // The world the frame reads (the running game unless replaced; null for none), and the
-    // passes other renderers fill (null for none). Neither is owned.
+    // The world the frame reads (null for none: the program gives the running game's), and
+    // the passes other renderers fill (null for none). Neither is owned.
     void SetWorld(IGraphicsWorld* world);
     void SetFramePasses(IFramePasses* passes) { m_passes = passes; }
 
@@ -128,7 +127,6 @@ private:
     GLSLShader* m_skinnedOutlineShader = nullptr;
     GLSLShader* m_billboardShader = nullptr;
     std::vector<std::string> m_preloadFiles;
-    GameWorldView m_gameWorld;
     IGraphicsWorld* m_world = nullptr;
     IFramePasses* m_passes = nullptr;
 };

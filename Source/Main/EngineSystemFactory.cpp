@@ -35,7 +35,7 @@ EngineSystemFactory::~EngineSystemFactory() {
 
 void EngineSystemFactory::CreatePersistentSystems(std::vector<ISystem*>& systems) {
     systems.push_back(WindowsSystem::Create());
-    systems.push_back(Graphics::Create(g_windowsSystem->m_gameWindow.m_width, g_windowsSystem->m_gameWindow.m_height));
+    CreateGraphics(systems, g_windowsSystem->m_gameWindow.m_width, g_windowsSystem->m_gameWindow.m_height);
     m_twoDLayer = std::make_unique<TwoDLayer>(g_graphics->m_resources);
     g_graphics->SetFramePasses(m_twoDLayer.get());
     m_particles = std::make_unique<ParticleRenderer>();
@@ -46,6 +46,12 @@ void EngineSystemFactory::CreatePersistentSystems(std::vector<ISystem*>& systems
     systems.push_back(new PlaceholderSystem("Audio"));
     CreateNetwork(systems);
     systems.push_back(new PlaceholderSystem("MenuSystem"));
+}
+
+void EngineSystemFactory::CreateGraphics(std::vector<ISystem*>& systems, int width, int height,
+                                         const std::string& rootFolder) {
+    systems.push_back(Graphics::Create(width, height, rootFolder));
+    g_graphics->SetWorld(&m_worldView);
 }
 
 void EngineSystemFactory::CreateNetwork(std::vector<ISystem*>& systems) {

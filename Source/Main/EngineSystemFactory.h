@@ -4,6 +4,7 @@
 
 #include "Game/Game.h"
 #include "Main/Core.h"
+#include "Main/GameWorldView.h"
 #include "Main/NetworkGameSession.h"
 
 #include <memory>
@@ -21,12 +22,16 @@ public:
     void CreateStateSystems(CoreState state, std::vector<ISystem*>& systems) override;
 
 protected:
+    // The graphics system drawing the running game; rootFolder as Graphics::Create takes it.
+    void CreateGraphics(std::vector<ISystem*>& systems, int width, int height, const std::string& rootFolder = "");
     // The network system, which the world's session reads.
     void CreateNetwork(std::vector<ISystem*>& systems);
 
 private:
     // The world's view of the network system's session; outlives every game state.
     NetworkGameSession m_session;
+    // The graphics system's view of the running game.
+    GameWorldView m_worldView;
     // Checks the design's files when no graphics system serves the design.
     HeadlessDesignResources m_resources;
     // The graphics system's text and picture passes. Ends after the window's GL context,

@@ -38,7 +38,7 @@ public:
             EmitterComponent::SetParticleManager(nullptr);
     }
     void CreatePersistentSystems(std::vector<ISystem*>& systems) override {
-        systems.push_back(Graphics::Create(GLTestContext::Width(), GLTestContext::Height(), QUILL_DATA_ROOT));
+        CreateGraphics(systems, GLTestContext::Width(), GLTestContext::Height(), QUILL_DATA_ROOT);
         g_graphics->SetFramePasses(&m_particles);
         m_particles.Init(g_graphics->m_resources);
         EmitterComponent::SetParticleManager(&m_particles.GetManager());
