@@ -7,6 +7,7 @@
 #include "Game/Game.h"
 #include "Graphics/Graphics.h"
 #include "Input/InputSystem.h"
+#include "Main/GraphicsDesignResources.h"
 #include "Main/ISystem.h"
 #include "Main/WindowsSystem.h"
 #include "Network/Network.h"
@@ -65,8 +66,12 @@ void EngineSystemFactory::CreateStateSystems(CoreState state, std::vector<ISyste
     GameLogicServices services;
     services.session = &m_session;
     // The graphics system's resource manager makes the design's materials; without it (no
-    // window) the design's files are only checked.
-    services.resources = g_graphics ? static_cast<IDesignResources*>(&g_graphics->m_resources) : &m_resources;
+    // window) the design's files are only checked. The last world has ended by now, so the
+    // adapter it used can go.
+    m_graphicsResources.reset();
+    if (g_graphics)
+        m_graphicsResources = std::make_unique<GraphicsDesignResources>(g_graphics->m_resources);
+    services.resources = m_graphicsResources ? static_cast<IDesignResources*>(m_graphicsResources.get()) : &m_resources;
     services.installComponents = &InstallComponentFactories;
     systems.push_back(GameLogic::Create(services));
     systems.push_back(Physics::Create());

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class GraphicsDesignResources;
 class ParticleRenderer;
 class TwoDLayer;
 
@@ -34,6 +35,8 @@ private:
     GameWorldView m_worldView;
     // Checks the design's files when no graphics system serves the design.
     HeadlessDesignResources m_resources;
+    // The graphics system's resource manager as the current world's design resources.
+    std::unique_ptr<GraphicsDesignResources> m_graphicsResources;
     // The graphics system's text and picture passes. Ends after the window's GL context,
     // which has freed its GL objects by then (GL calls without a context do nothing).
     std::unique_ptr<TwoDLayer> m_twoDLayer;
