@@ -7,6 +7,7 @@
 #include "Game/Game.h"
 #include "Graphics/Graphics.h"
 #include "Input/InputSystem.h"
+#include "Main/EngineInputServices.h"
 #include "Main/GraphicsDesignResources.h"
 #include "Main/ISystem.h"
 #include "Main/WindowsSystem.h"
@@ -43,7 +44,7 @@ void EngineSystemFactory::CreatePersistentSystems(std::vector<ISystem*>& systems
     m_particles->Init(g_graphics->m_resources);
     m_twoDLayer->SetOtherPasses(m_particles.get());
     EmitterComponent::SetParticleManager(&m_particles->GetManager());
-    systems.push_back(InputSystem::Create());
+    CreateInput(systems);
     systems.push_back(new PlaceholderSystem("Audio"));
     CreateNetwork(systems);
     systems.push_back(new PlaceholderSystem("MenuSystem"));
@@ -53,6 +54,10 @@ void EngineSystemFactory::CreateGraphics(std::vector<ISystem*>& systems, int wid
                                          const std::string& rootFolder) {
     systems.push_back(Graphics::Create(width, height, rootFolder));
     g_graphics->SetWorld(&m_worldView);
+}
+
+void EngineSystemFactory::CreateInput(std::vector<ISystem*>& systems) {
+    systems.push_back(InputSystem::Create(std::make_unique<EngineInputServices>()));
 }
 
 void EngineSystemFactory::CreateNetwork(std::vector<ISystem*>& systems) {

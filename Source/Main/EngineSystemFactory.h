@@ -25,6 +25,8 @@ public:
 protected:
     // The graphics system drawing the running game; rootFolder as Graphics::Create takes it.
     void CreateGraphics(std::vector<ISystem*>& systems, int width, int height, const std::string& rootFolder = "");
+    // The input system on the engine's input services.
+    void CreateInput(std::vector<ISystem*>& systems);
     // The network system, which the world's session reads.
     void CreateNetwork(std::vector<ISystem*>& systems);
 

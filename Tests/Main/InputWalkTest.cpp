@@ -5,7 +5,7 @@
 
 #include "Base/Log.h"
 #include "Game/Game.h"
-#include "InputTestEvents.h"
+#include "Input/InputTestEvents.h"
 #include "Main/Core.h"
 #include "Main/EngineSystemFactory.h"
 #include "Network/Network.h"
@@ -26,7 +26,7 @@ using namespace InputCode;
 class HeadlessInputFactory : public EngineSystemFactory {
 public:
     void CreatePersistentSystems(std::vector<ISystem*>& systems) override {
-        systems.push_back(InputSystem::Create());
+        CreateInput(systems);
         CreateNetwork(systems);
     }
 };

@@ -42,7 +42,7 @@ public:
         g_graphics->SetFramePasses(&m_particles);
         m_particles.Init(g_graphics->m_resources);
         EmitterComponent::SetParticleManager(&m_particles.GetManager());
-        systems.push_back(InputSystem::Create());
+        CreateInput(systems);
         CreateNetwork(systems);
     }
 
