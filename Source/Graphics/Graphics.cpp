@@ -162,6 +162,16 @@ void Graphics::Update(float dt) {
         SDL_GL_SwapWindow(m_window);
 }
 
+void Graphics::AddFramePass(FrameStage stage, IFramePass* pass) {
+    QASSERT(stage >= 0 && stage < NUM_FRAME_STAGES && pass);
+    m_framePasses[stage].push_back(pass);
+}
+
+void Graphics::RemoveFramePass(IFramePass* pass) {
+    for (std::vector<IFramePass*>& stage : m_framePasses)
+        EraseAll(stage, pass);
+}
+
 void Graphics::RegisterRenderComponent(bool add, IRenderComponent* component) {
     if (!add) {
         EraseAll(m_renderList, component);
@@ -188,8 +198,9 @@ void Graphics::HandleMessage(IMessage* msg) {
         break;
     case MSG_EXITGAME:
     case MSG_LOAD_NEXT_LEVEL:
-        if (m_passes)
-            m_passes->ClearParticles();
+        for (const std::vector<IFramePass*>& stage : m_framePasses)
+            for (IFramePass* pass : stage)
+                pass->OnWorldLeft();
         break;
     case MSG_MOUSE_WHEEL:
         m_followCamera.Zoom(static_cast<MouseWheelMsg*>(msg)->m_y < 0);

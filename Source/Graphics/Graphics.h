@@ -7,6 +7,7 @@
 
 #include "Graphics/DebugLineRenderer.h"
 #include "Graphics/FollowCamera.h"
+#include "Graphics/FramePass.h"
 #include "Graphics/FrameRules.h"
 #include "Graphics/FreeCamera.h"
 #include "Graphics/LightCollector.h"
@@ -53,10 +54,16 @@ public:
     void Update(float dt) override;
     void HandleMessage(IMessage* msg) override;
 
-    // The world the frame reads (null for none: the program gives the running game's), and
-    // the passes other renderers fill (null for none). Neither is owned.
+    // The world the frame reads (null for none: the program gives the running game's). Not
+    // owned.
     void SetWorld(IGraphicsWorld* world);
-    void SetFramePasses(IFramePasses* passes) { m_passes = passes; }
+    // Adds pass at the end of its stage. Not owned: it stays alive while it is added, or until
+    // the graphics system ends.
+    void AddFramePass(FrameStage stage, IFramePass* pass);
+    // Every occurrence, in every stage.
+    void RemoveFramePass(IFramePass* pass);
+    // The level editor's highlight while it runs; null for none. Not owned.
+    void SetComponentHighlight(IComponentHighlight* highlight) { m_highlight = highlight; }
 
     // add: inserted by its definition's order (asserts it has a renderable); remove: every
     // occurrence.
@@ -105,10 +112,10 @@ private:
     void Render(float dt);
     void RenderOutlinePass(const glm::mat4& view, const glm::mat4& projection);
     void RenderMainPass(const glm::mat4& view, const glm::mat4& projection);
-    void RenderParticles(const glm::mat4& viewProjection, float dt);
-    void RenderHudText();
-    void RenderUIImages();
-    void RenderEditorOverlay();
+    void RenderParticles(const FrameView& frame);
+    void RenderHudText(const FrameView& frame);
+    void RenderUIImages(const FrameView& frame);
+    void RunStage(FrameStage stage, const FrameView& frame);
     void DrawLitComponent(IRenderComponent& component, const glm::mat4& view, const glm::mat4& projection);
 
     [[nodiscard]] bool IsVisible(const IRenderComponent& component) const;
@@ -120,7 +127,7 @@ private:
 
     std::vector<IRenderComponent*> m_renderList;       // ascending definition order
     std::vector<IAnimationComponent*> m_animationList;  // registration order
-    std::vector<HudText> m_hudTexts;                    // this frame's, emptied by the text pass
+    std::vector<HudText> m_hudTexts;                    // this frame's, emptied by the text stage
     FrameRateCounter m_frameRate;
     std::unique_ptr<FBO> m_fbo;
     GLSLShader* m_staticOutlineShader = nullptr;
@@ -128,7 +135,8 @@ private:
     GLSLShader* m_billboardShader = nullptr;
     std::vector<std::string> m_preloadFiles;
     IGraphicsWorld* m_world = nullptr;
-    IFramePasses* m_passes = nullptr;
+    std::vector<IFramePass*> m_framePasses[NUM_FRAME_STAGES];  // each in the order added
+    IComponentHighlight* m_highlight = nullptr;
 };
 
 extern Graphics* g_graphics;

@@ -39,10 +39,11 @@ void EngineSystemFactory::CreatePersistentSystems(std::vector<ISystem*>& systems
     systems.push_back(WindowsSystem::Create());
     CreateGraphics(systems, g_windowsSystem->m_gameWindow.m_width, g_windowsSystem->m_gameWindow.m_height);
     m_twoDLayer = std::make_unique<TwoDLayer>(g_graphics->m_resources);
-    g_graphics->SetFramePasses(m_twoDLayer.get());
+    g_graphics->AddFramePass(FRAME_TEXT, &m_twoDLayer->GetTextPass());
+    g_graphics->AddFramePass(FRAME_PICTURES, &m_twoDLayer->GetPicturePass());
     m_particles = std::make_unique<ParticleRenderer>();
     m_particles->Init(g_graphics->m_resources);
-    m_twoDLayer->SetOtherPasses(m_particles.get());
+    g_graphics->AddFramePass(FRAME_PARTICLES, m_particles.get());
     EmitterComponent::SetParticleManager(&m_particles->GetManager());
     CreateInput(systems);
     systems.push_back(new PlaceholderSystem("Audio"));

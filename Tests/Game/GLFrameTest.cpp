@@ -65,7 +65,7 @@ protected:
         g_graphics = m_graphics.get();
         m_graphics->Initialize();
         m_graphics->SetWorld(&m_world);
-        m_graphics->SetFramePasses(&m_passes);
+        m_graphics->AddFramePass(FRAME_PARTICLES, &m_passes);
         m_passes.Init(m_graphics->m_resources);
         EmitterComponent::SetParticleManager(&m_passes.GetManager());
 

@@ -76,35 +76,72 @@ public:
     float GetRadius() const override { return 30.0f; }
 };
 
-// Records the hooks in frame order with the GL state each one is given.
-class RecordingPasses : public IFramePasses {
+// Records the passes in frame order with the GL state each one is given: one pass for each
+// stage, and the editor's overlay and highlight once the editor opens.
+class RecordingPasses {
 public:
-    void DrawParticles(const glm::mat4&, float dt) override {
-        GLboolean depthWrites = GL_TRUE;
-        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
-        GLint blendDst = 0;
-        glGetIntegerv(GL_BLEND_DST_RGB, &blendDst);
-        calls.push_back(std::string("particles") + (depthWrites ? "" : " no-depth-writes") +
-                        (blendDst == GL_ONE ? " additive" : "") + " dt=" + std::to_string(int(dt * 1000)));
+    void AddTo(Graphics& graphics) {
+        graphics.AddFramePass(FRAME_PARTICLES, &m_particles);
+        graphics.AddFramePass(FRAME_TEXT, &m_text);
+        graphics.AddFramePass(FRAME_PICTURES, &m_pictures);
     }
-    void ClearParticles() override { calls.push_back("clear"); }
-    void DrawText(const std::vector<HudText>& texts, const glm::mat4&) override {
-        lastTexts = texts;
-        std::string line = "text";
-        for (const HudText& t : texts)
-            line += " " + t.text;
-        calls.push_back(line);
+    void OpenEditor(Graphics& graphics) {
+        graphics.AddFramePass(FRAME_OVERLAY, &m_overlay);
+        graphics.SetComponentHighlight(&m_highlight);
     }
-    void DrawUIImages(const glm::mat4&) override {
-        calls.push_back(glIsEnabled(GL_DEPTH_TEST) ? "ui depth-test" : "ui");
-    }
-    void DrawEditorOverlay() override { calls.push_back("editor"); }
-    glm::vec3 GetHighlightTint(const IRenderComponent&) override { return glm::vec3(0.0f); }
-    bool IsEditorActive() const override { return editor; }
 
     std::vector<std::string> calls;
     std::vector<HudText> lastTexts;
-    bool editor = false;
+
+private:
+    class Particles : public IFramePass {
+    public:
+        explicit Particles(RecordingPasses& r) : m_r(r) {}
+        void Draw(const FrameView& frame) override {
+            GLboolean depthWrites = GL_TRUE;
+            glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+            GLint blendDst = 0;
+            glGetIntegerv(GL_BLEND_DST_RGB, &blendDst);
+            m_r.calls.push_back(std::string("particles") + (depthWrites ? "" : " no-depth-writes") +
+                                (blendDst == GL_ONE ? " additive" : "") + " dt=" + std::to_string(int(frame.dt * 1000)));
+        }
+        void OnWorldLeft() override { m_r.calls.push_back("clear"); }
+        RecordingPasses& m_r;
+    };
+    class Text : public IFramePass {
+    public:
+        explicit Text(RecordingPasses& r) : m_r(r) {}
+        void Draw(const FrameView& frame) override {
+            m_r.lastTexts = frame.texts;
+            std::string line = "text";
+            for (const HudText& t : frame.texts)
+                line += " " + t.text;
+            m_r.calls.push_back(line);
+        }
+        RecordingPasses& m_r;
+    };
+    class Pictures : public IFramePass {
+    public:
+        explicit Pictures(RecordingPasses& r) : m_r(r) {}
+        void Draw(const FrameView&) override { m_r.calls.push_back(glIsEnabled(GL_DEPTH_TEST) ? "ui depth-test" : "ui"); }
+        RecordingPasses& m_r;
+    };
+    class Overlay : public IFramePass {
+    public:
+        explicit Overlay(RecordingPasses& r) : m_r(r) {}
+        void Draw(const FrameView&) override { m_r.calls.push_back("editor"); }
+        RecordingPasses& m_r;
+    };
+    class Highlight : public IComponentHighlight {
+    public:
+        glm::vec3 GetHighlightTint(const IRenderComponent&) override { return glm::vec3(0.0f); }
+    };
+
+    Particles m_particles{*this};
+    Text m_text{*this};
+    Pictures m_pictures{*this};
+    Overlay m_overlay{*this};
+    Highlight m_highlight;
 };
 
 TEST_F(GLGraphicsTest, OffScreenBufferIsCompleteAndFollowsTheWindowSize) {
@@ -137,10 +174,10 @@ TEST_F(GLGraphicsTest, OffScreenBufferIsCompleteAndFollowsTheWindowSize) {
 
 TEST_F(GLGraphicsTest, PassesRunInFrameOrderWithTheirState) {
     RecordingPasses passes;
-    graphics->SetFramePasses(&passes);
+    passes.AddTo(*graphics);
     graphics->QueueHudText({"hello", glm::vec2(1, 2), 1.0f, false, glm::vec3(1.0f)});
     graphics->Update(0.25f);
-    passes.editor = true;
+    passes.OpenEditor(*graphics);
     graphics->Update(0.5f);
     MouseWheelMsg wheel;
     wheel.m_y = -1;
@@ -196,7 +233,7 @@ TEST_F(GLGraphicsTest, GameHudShowsTheClockAndTheScoresLocalFirst) {
     Core core(factory);
     g_core = &core;
     RecordingPasses passes;
-    graphics->SetFramePasses(&passes);
+    passes.AddTo(*graphics);
     world.players = {{0, 7}, {1, 3}};
     world.localPlayerId = 1;
     struct Row {

@@ -68,7 +68,8 @@ TEST_F(GLHudFrameTest, ClockAndScoreAreDrawnWhereTheHudPutsThem) {
         world.localPlayerId = 0;
         graphics.SetWorld(&world);
         TwoDLayer layer(graphics.m_resources, QUILL_DATA_ROOT);
-        graphics.SetFramePasses(&layer);
+        graphics.AddFramePass(FRAME_TEXT, &layer.GetTextPass());
+        graphics.AddFramePass(FRAME_PICTURES, &layer.GetPicturePass());
 
         graphics.Update(1.0f / 60.0f);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -90,7 +91,8 @@ TEST_F(GLHudFrameTest, ClockAndScoreAreDrawnWhereTheHudPutsThem) {
         EXPECT_GT(CountBright(frame, 240, top, 256, top + 47).white, 20);
         // Nothing above the clock: no frame rate without a debugger.
         EXPECT_EQ(CountBright(frame, 0, 0, 256, 50).red, 0);
-        graphics.SetFramePasses(nullptr);
+        graphics.RemoveFramePass(&layer.GetTextPass());
+        graphics.RemoveFramePass(&layer.GetPicturePass());
     }
     g_core = nullptr;
 }

@@ -39,7 +39,7 @@ public:
     }
     void CreatePersistentSystems(std::vector<ISystem*>& systems) override {
         CreateGraphics(systems, GLTestContext::Width(), GLTestContext::Height(), QUILL_DATA_ROOT);
-        g_graphics->SetFramePasses(&m_particles);
+        g_graphics->AddFramePass(FRAME_PARTICLES, &m_particles);
         m_particles.Init(g_graphics->m_resources);
         EmitterComponent::SetParticleManager(&m_particles.GetManager());
         CreateInput(systems);
