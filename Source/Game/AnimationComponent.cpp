@@ -8,6 +8,7 @@
 #include "Game/Entity.h"
 #include "Game/RenderComponent.h"
 #include "Graphics/Graphics.h"
+#include "Graphics/Model.h"
 #include "Main/Core.h"
 #include "Main/Messages.h"
 

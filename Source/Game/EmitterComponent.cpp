@@ -6,6 +6,7 @@
 #include "Game/ComponentDefs.h"
 #include "Game/Entity.h"
 #include "Graphics/Graphics.h"
+#include "Graphics/ParticleManager.h"
 
 ParticleManager* EmitterComponent::s_particleManager = nullptr;
 

@@ -7,6 +7,8 @@
 #include "Game/ComponentDefs.h"
 #include "Game/Entity.h"
 #include "Graphics/Graphics.h"
+#include "Graphics/Material.h"
+#include "Graphics/Model.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Game/Component.h"
-#include "Graphics/Graphics.h"
+#include "Graphics/RenderSeams.h"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>

@@ -7,12 +7,12 @@
 #include "Base/Log.h"
 #include "Base/Timer.h"
 #include "Graphics/FBO.h"
+#include "Graphics/Material.h"
 #include "Main/Core.h"
 #include "Main/Messages.h"
 #include "Main/WindowsSystem.h"
 
 #include <GL/glew.h>
-#include <SDL.h>
 #include <glm/gtc/matrix_transform.hpp>
 
 Graphics* g_graphics = nullptr;
@@ -74,7 +74,7 @@ void Graphics::SetWorld(IGraphicsWorld* world) {
 
 void Graphics::Initialize() {
     if (g_windowsSystem)
-        m_window = g_windowsSystem->m_gameWindow.m_window;
+        m_window = &g_windowsSystem->m_gameWindow;
     InitGL();
     InitResources();
     m_biasMatrix = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)), glm::vec3(0.5f));
@@ -159,7 +159,7 @@ void Graphics::Update(float dt) {
     }
     TimedScope swap(s_swapTimer);
     if (m_window)
-        SDL_GL_SwapWindow(m_window);
+        m_window->SwapBuffers();
 }
 
 void Graphics::AddFramePass(FrameStage stage, IFramePass* pass) {

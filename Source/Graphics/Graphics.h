@@ -1,8 +1,9 @@
 // Graphics: everything drawn on the screen. The Graphics system owns the cameras, the
 // resource manager (models, shader programs, textures, materials), the off-screen outline
 // buffer, the debug lines, the frame's lights and picking, keeps the render and animation
-// lists of the world's components and draws one frame per main-loop pass. The particle
-// pass with its particle manager is offered here too.
+// lists of the world's components and draws one frame per main-loop pass, walking the passes
+// other renderers add. The seams the world implements are in RenderSeams.h; the particle and
+// 2D passes have headers of their own.
 #pragma once
 
 #include "Graphics/DebugLineRenderer.h"
@@ -11,16 +12,8 @@
 #include "Graphics/FrameRules.h"
 #include "Graphics/FreeCamera.h"
 #include "Graphics/LightCollector.h"
-#include "Graphics/Material.h"
-#include "Graphics/Model.h"
-#include "Graphics/ParticleEmitter.h"
-#include "Graphics/ParticleManager.h"
-#include "Graphics/ParticleRenderer.h"
 #include "Graphics/RenderSeams.h"
 #include "Graphics/ResourceManager.h"
-#include "Graphics/Texture.h"
-#include "Graphics/TwoDLayer.h"
-#include "Graphics/UIImage.h"
 #include "Main/ISystem.h"
 
 #include <glm/mat4x4.hpp>
@@ -32,8 +25,8 @@
 #include <vector>
 
 class Entity;
+class GameWindow;
 struct FBO;
-struct SDL_Window;
 
 class Graphics : public ISystem {
 public:
@@ -87,7 +80,7 @@ public:
     [[nodiscard]] const FBO* GetFBO() const { return m_fbo.get(); }
     [[nodiscard]] float GetFramesPerSecond() const { return m_frameRate.GetFramesPerSecond(); }
 
-    SDL_Window* m_window = nullptr;
+    GameWindow* m_window = nullptr;  // the window system's, shown after each frame; null for none
     DebugLineRenderer m_debugLines;
     FollowCamera m_followCamera;
     glm::mat4 m_orthographic{1.0f};  // window pixels, origin top-left, y down

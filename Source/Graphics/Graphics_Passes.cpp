@@ -4,6 +4,8 @@
 #include "Graphics/Graphics.h"
 
 #include "Graphics/FBO.h"
+#include "Graphics/GLSLShader.h"
+#include "Graphics/Material.h"
 #include "Graphics/Model.h"
 #include "Main/Core.h"
 #include "Platform/Platform.h"

@@ -4,15 +4,15 @@
 #pragma once
 
 #include "ArtPipeline/ResourceCache.h"
-#include "Graphics/GLSLShader.h"
-#include "Graphics/RenderableObject.h"
-#include "Graphics/Texture.h"
 
 #include <glm/vec3.hpp>
 
 #include <string>
 
+class GLSLShader;
 class Material;
+class RenderableObject;
+class Texture;
 
 class ResourceManager {
 public:

@@ -4,8 +4,12 @@
 
 #include "Base/Assert.h"
 #include "Base/Log.h"
+#include "Game/ComponentFactories.h"
+#include "Game/EmitterComponent.h"
 #include "Game/Game.h"
 #include "Graphics/Graphics.h"
+#include "Graphics/ParticleRenderer.h"
+#include "Graphics/TwoDLayer.h"
 #include "Input/InputSystem.h"
 #include "Main/EngineInputServices.h"
 #include "Main/GraphicsDesignResources.h"

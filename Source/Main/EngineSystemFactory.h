@@ -2,12 +2,14 @@
 // creates them. Systems not built yet stand as named placeholders that do nothing.
 #pragma once
 
-#include "Game/Game.h"
+#include "Game/HeadlessResources.h"
 #include "Main/Core.h"
 #include "Main/GameWorldView.h"
 #include "Main/NetworkGameSession.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class GraphicsDesignResources;
 class ParticleRenderer;

@@ -4,6 +4,7 @@
 #include "Graphics/Graphics.h"
 #include "ArtPipeline/ArtPipeline.h"
 #include "Graphics/FBO.h"
+#include "Graphics/Material.h"
 #include "Graphics/Model.h"
 #include "Main/Messages.h"
 #include "FakeGraphicsWorld.h"

@@ -2,6 +2,7 @@
 // menus or sound, drawn on a real driver from the camera that follows the local hero. The
 // frame is saved as "quill_tutorial_frame.png" in the test's temporary folder.
 #include "Base/Log.h"
+#include "Game/EmitterComponent.h"
 #include "Game/Game.h"
 #include "Game/Level.h"
 #include "Game/RenderComponent.h"
