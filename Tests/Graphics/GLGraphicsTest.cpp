@@ -8,7 +8,7 @@
 #include "Graphics/Model.h"
 #include "Main/Messages.h"
 #include "FakeGraphicsWorld.h"
-#include "Game/WorldFixture.h"
+#include "Support/NoSystemsFactory.h"
 #include "Support/GLTestContext.h"
 
 #include <GL/glew.h>

@@ -4,7 +4,7 @@
 #include "Graphics/Graphics.h"
 
 #include "FakeGraphicsWorld.h"
-#include "Game/WorldFixture.h"
+#include "Support/NoSystemsFactory.h"
 #include "Graphics/TwoDLayer.h"
 #include "Main/Core.h"
 #include "Support/GLTestContext.h"

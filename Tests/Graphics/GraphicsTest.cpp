@@ -4,7 +4,7 @@
 // frame pass added.
 #include "Graphics/Graphics.h"
 #include "FakeGraphicsWorld.h"
-#include "Game/WorldFixture.h"
+#include "Support/NoSystemsFactory.h"
 #include "Main/Core.h"
 #include "Main/Messages.h"
 

@@ -6,6 +6,7 @@
 #include "Input/GameInput.h"
 #include "Main/Messages.h"
 #include "Support/NetworkRig.h"
+#include "Support/LogCapture.h"
 #include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>

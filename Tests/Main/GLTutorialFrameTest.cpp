@@ -13,6 +13,7 @@
 #include "Main/EngineSystemFactory.h"
 #include "Support/GLTestContext.h"
 #include "Support/NetworkRig.h"
+#include "Support/LogCapture.h"
 #include "Support/TestFiles.h"
 
 #include <GL/glew.h>

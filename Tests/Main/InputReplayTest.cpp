@@ -9,6 +9,7 @@
 #include "Main/EventRouter.h"
 #include "Main/Messages.h"
 #include "Support/NetworkRig.h"
+#include "Support/LogCapture.h"
 #include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>

@@ -9,6 +9,7 @@
 #include "Main/Core.h"
 #include "Main/EngineSystemFactory.h"
 #include "Network/Network.h"
+#include "Support/LogCapture.h"
 #include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>

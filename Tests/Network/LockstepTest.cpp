@@ -13,6 +13,7 @@
 #include "Support/FrameBytes.h"
 #include "Support/NetworkRig.h"
 #include "Support/ScriptedServer.h"
+#include "Support/LogCapture.h"
 #include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>

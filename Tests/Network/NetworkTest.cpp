@@ -9,6 +9,7 @@
 #include "Main/Stream.h"
 #include "Platform/Platform.h"
 #include "Support/NetworkRig.h"
+#include "Support/LogCapture.h"
 #include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>

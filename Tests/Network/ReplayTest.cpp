@@ -7,6 +7,7 @@
 #include "Main/Messages.h"
 #include "Main/Stream.h"
 #include "Support/NetworkRig.h"
+#include "Support/LogCapture.h"
 #include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>
