@@ -56,7 +56,7 @@ public:
     const glm::mat4& GetTranslation() const override { return m_translation; }
     const glm::mat4& GetRotation() const override { return m_rotation; }
     const glm::mat4& GetScale() const override { return m_scale; }
-    bool GetEffect() const override { return m_effect; }
+    bool HasEffect() const override { return m_effect; }
     IAnimationComponent* GetAnimation() const override;
 
     glm::mat4 m_translation{1.0f};

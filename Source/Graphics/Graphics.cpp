@@ -172,21 +172,22 @@ void Graphics::RemoveFramePass(IFramePass* pass) {
         EraseAll(stage, pass);
 }
 
-void Graphics::RegisterRenderComponent(bool add, IRenderComponent* component) {
-    if (!add) {
-        EraseAll(m_renderList, component);
-        return;
-    }
+void Graphics::AddRenderComponent(IRenderComponent* component) {
     const RenderSettings* def = &component->GetRenderSettings();
     QASSERT(def->material && def->material->m_model);
     InsertByOrder(m_renderList, component);
 }
 
-void Graphics::RegisterAnimationComponent(bool add, IAnimationComponent* component) {
-    if (add)
-        m_animationList.push_back(component);
-    else
-        EraseAll(m_animationList, component);
+void Graphics::RemoveRenderComponent(IRenderComponent* component) {
+    EraseAll(m_renderList, component);
+}
+
+void Graphics::AddAnimationComponent(IAnimationComponent* component) {
+    m_animationList.push_back(component);
+}
+
+void Graphics::RemoveAnimationComponent(IAnimationComponent* component) {
+    EraseAll(m_animationList, component);
 }
 
 // ---- Messages ----------------------------------------------------------------------------

@@ -58,10 +58,12 @@ public:
     // The level editor's highlight while it runs; null for none. Not owned.
     void SetComponentHighlight(IComponentHighlight* highlight) { m_highlight = highlight; }
 
-    // add: inserted by its definition's order (asserts it has a renderable); remove: every
-    // occurrence.
-    void RegisterRenderComponent(bool add, IRenderComponent* component);
-    void RegisterAnimationComponent(bool add, IAnimationComponent* component);
+    // Inserted by its definition's order; asserts that it has a renderable.
+    void AddRenderComponent(IRenderComponent* component);
+    // Every occurrence.
+    void RemoveRenderComponent(IRenderComponent* component);
+    void AddAnimationComponent(IAnimationComponent* component);
+    void RemoveAnimationComponent(IAnimationComponent* component);
     // One line of text for this frame's HUD text pass.
     void QueueHudText(const HudText& text) { m_hudTexts.push_back(text); }
 

@@ -152,7 +152,7 @@ void Graphics::DrawLitComponent(IRenderComponent& component, const glm::mat4& vi
     SetInt(shader, UNIFORM_NORMAL_MAP, 1);
     SetFloat(shader, UNIFORM_TEX_COORD_X_SCALE, def->texCoordXScale);
     SetFloat(shader, UNIFORM_TEX_COORD_Y_SCALE, def->texCoordYScale);
-    SetInt(shader, UNIFORM_EFFECT, component.GetEffect() ? 1 : 0);
+    SetInt(shader, UNIFORM_EFFECT, component.HasEffect() ? 1 : 0);
     if (IAnimationComponent* animation = component.GetAnimation()) {
         model->DrawSkinned(animation->GetCurrentClip(), animation->GetClipTime(), material->m_shader);
         return;
@@ -188,7 +188,7 @@ void Graphics::RenderParticles(const FrameView& frame) {
 
 void Graphics::RenderHudText(const FrameView& frame) {
     char text[32];
-    if (Platform::IsDebuggerAttached()) {
+    if (Platform::IsDeveloperMode()) {
         std::snprintf(text, sizeof(text), "FPS: %4.2f", double(m_frameRate.GetFramesPerSecond()));
         QueueHudText({text, glm::vec2(5.0f, 0.0f), 0.5f, false, glm::vec3(1.0f)});
     }

@@ -49,8 +49,8 @@ public:
     virtual const glm::mat4& GetTranslation() const = 0;
     virtual const glm::mat4& GetRotation() const = 0;
     virtual const glm::mat4& GetScale() const = 0;
-    // Raised while a destroy, build or life effect plays on the owner.
-    virtual bool GetEffect() const = 0;
+    // True while a destroy, build or life effect plays on the owner.
+    virtual bool HasEffect() const = 0;
     // The owner's animation component, or null.
     virtual IAnimationComponent* GetAnimation() const = 0;
 };

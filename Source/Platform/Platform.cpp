@@ -118,7 +118,7 @@ uint64_t ThreadCpuMicroseconds() {
     return static_cast<uint64_t>(ts.tv_sec) * 1000000u + static_cast<uint64_t>(ts.tv_nsec / 1000);
 }
 
-bool IsDebuggerAttached() {
+bool IsDeveloperMode() {
     return GetEnv("QUILL_DEVELOPER") == "1" || IsTracerAttached();
 }
 

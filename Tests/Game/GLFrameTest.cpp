@@ -229,10 +229,10 @@ TEST_F(GLFrameTest, LitTorchWithParticlesAndAnAnimatedHero) {
     SaveFrame(file);
     EXPECT_GT(std::filesystem::file_size(file), 1000u);
     RenderComponent* heroRender = static_cast<RenderComponent*>(hero->GetComponent(CT_RENDER));
-    m_graphics->RegisterRenderComponent(false, heroRender);
+    m_graphics->RemoveRenderComponent(heroRender);
     m_graphics->Update(1.0f / 60.0f);
     const int floorPixels = CountBluePixelsAtCentre();
-    m_graphics->RegisterRenderComponent(true, heroRender);
+    m_graphics->AddRenderComponent(heroRender);
     EXPECT_GT(heroPixels, 15) << "of 117 pixels at the centre; without the hero " << floorPixels;
     EXPECT_EQ(floorPixels, 0) << "with the hero " << heroPixels;
 }

@@ -270,7 +270,7 @@ TEST_F(GLGraphicsTest, GameHudShowsTheClockAndTheScoresLocalFirst) {
 TEST_F(GLGraphicsTest, LitCubeShowsAtTheCentreOnlyOnALitTileWithALight) {
     Material* cube = graphics->m_resources.CreateMaterial("Cube", "", "PointLightShader", "", glm::vec3(1.0f), "");
     FakeRenderComponent component = Place(cube, 2);
-    graphics->RegisterRenderComponent(true, &component);
+    graphics->AddRenderComponent(&component);
     OverheadLight light;
     struct Row {
         const char* name;
@@ -308,7 +308,7 @@ TEST_F(GLGraphicsTest, LitCubeShowsAtTheCentreOnlyOnALitTileWithALight) {
     EXPECT_TRUE(std::isfinite(world.x) && std::isfinite(world.y) && std::isfinite(world.z));
     component.hasBody = true;
     EXPECT_EQ(graphics->DepthPick(glm::vec2(128.0f, 128.0f), world), nullptr);
-    graphics->RegisterRenderComponent(false, &component);
+    graphics->RemoveRenderComponent(&component);
     EXPECT_TRUE(graphics->GetRenderList().empty());
     graphics->m_resources.DestroyMaterial(cube);
 }
@@ -336,13 +336,13 @@ TEST_F(GLGraphicsTest, HeroIsOutlinedOffScreenAndLitOnScreen) {
     Model* model = dynamic_cast<Model*>(hero->m_model);
     ASSERT_TRUE(model);
     FirstFrameAnimation animation(*model);
-    graphics->RegisterAnimationComponent(true, &animation);
+    graphics->AddAnimationComponent(&animation);
     FakeRenderComponent component = Place(hero, 2);
     // Stood up as the render component does: model y up, then turned to face the camera.
     component.rotation = glm::rotate(glm::mat4(1.0f), glm::radians(-135.0f), glm::vec3(0, 0, 1)) *
                          glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(1, 0, 0));
     component.animation = &animation;
-    graphics->RegisterRenderComponent(true, &component);
+    graphics->AddRenderComponent(&component);
     OverheadLight light;
     g_lightList.push_back(&light);
     world.litTiles[{0, 0}] = 1;
@@ -377,8 +377,8 @@ TEST_F(GLGraphicsTest, HeroIsOutlinedOffScreenAndLitOnScreen) {
     EXPECT_GT(outline[0] + outline[1] + outline[2], 0.0f);
     EXPECT_GT(outline[3], 10.0f);  // about 20 units from the eye
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    graphics->RegisterRenderComponent(false, &component);
-    graphics->RegisterAnimationComponent(false, &animation);
+    graphics->RemoveRenderComponent(&component);
+    graphics->RemoveAnimationComponent(&animation);
     graphics->m_resources.DestroyMaterial(hero);
 }
 
@@ -458,7 +458,7 @@ TEST_F(GLGraphicsTest, TrainingRoomFrameShowsLitFloorWallsAndTheHero) {
         c->position = at;
         c->translation = glm::translate(glm::mat4(1.0f), glm::vec3(at, 0.0f));
         c->rotation = StandUp(facing);
-        graphics->RegisterRenderComponent(true, c.get());
+        graphics->AddRenderComponent(c.get());
         scene.push_back(std::move(c));
         return scene.back().get();
     };
@@ -525,7 +525,7 @@ TEST_F(GLGraphicsTest, TrainingRoomFrameShowsLitFloorWallsAndTheHero) {
         << "hero " << text(heroLayer.mean) << " floor " << text(floorLayer.mean);
 
     for (const auto& c : scene)
-        graphics->RegisterRenderComponent(false, c.get());
+        graphics->RemoveRenderComponent(c.get());
     for (Material* m : {floor, wall, hero})
         resources.DestroyMaterial(m);
 }

@@ -89,7 +89,7 @@ TEST_F(GLHudFrameTest, ClockAndScoreAreDrawnWhereTheHudPutsThem) {
         // 256-pixel window its left part shows at the right edge, white.
         const int top = GLTestContext::Height() - 210 + 23;
         EXPECT_GT(CountBright(frame, 240, top, 256, top + 47).white, 20);
-        // Nothing above the clock: no frame rate without a debugger.
+        // Nothing above the clock: no frame rate outside developer mode.
         EXPECT_EQ(CountBright(frame, 0, 0, 256, 50).red, 0);
         graphics.RemoveFramePass(&layer.GetTextPass());
         graphics.RemoveFramePass(&layer.GetPicturePass());

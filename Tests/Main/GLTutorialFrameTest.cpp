@@ -146,10 +146,10 @@ TEST_F(GLTutorialFrameTest, HeroStandsLitAtTheCentreOfTheTutorialLevel) {
         // Without its render component the same window shows no blue: the blue is the hero.
         RenderComponent* render = static_cast<RenderComponent*>(hero->GetComponent(CT_RENDER));
         ASSERT_TRUE(render);
-        g_graphics->RegisterRenderComponent(false, render);
+        g_graphics->RemoveRenderComponent(render);
         RunFrames(1);
         const int floorBlue = CountBluePixels(centre);
-        g_graphics->RegisterRenderComponent(true, render);
+        g_graphics->AddRenderComponent(render);
         EXPECT_GT(heroBlue, 4) << "without the hero " << floorBlue;
         EXPECT_EQ(floorBlue, 0) << "with the hero " << heroBlue;
 
