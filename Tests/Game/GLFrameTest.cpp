@@ -120,15 +120,15 @@ protected:
         m_torchLight.m_height = 1.5f;
         m_torchLight.m_colour = glm::vec3(1.0f, 0.7f, 0.4f);
         m_torchFire.create = &EmitterComponent::Create;
-        m_torchFire.m_pattern = 0;
-        m_torchFire.m_quantity = 3;
-        m_torchFire.m_frequence = 0.0f;
-        m_torchFire.m_fade = 0.03f;
-        m_torchFire.m_radius = 0.12f;
-        m_torchFire.m_pointSize = 1.5f;
-        m_torchFire.m_heightOffset = 1.1f;
-        m_torchFire.m_texture = resources.GetTexture("Assets/Textures/Particle.png");
-        m_torchFire.m_shader = resources.GetShader("ParticleShader");
+        m_torchFire.m_params.pattern = 0;
+        m_torchFire.m_params.quantity = 3;
+        m_torchFire.m_params.frequency = 0.0f;
+        m_torchFire.m_params.fade = 0.03f;
+        m_torchFire.m_params.radius = 0.12f;
+        m_torchFire.m_params.pointSize = 1.5f;
+        m_torchFire.m_params.heightOffset = 1.1f;
+        m_torchFire.m_params.texture = resources.GetTexture("Assets/Textures/Particle.png");
+        m_torchFire.m_params.shader = resources.GetShader("ParticleShader");
         m_torch.name = "Torch";
         m_torch.components = {&m_torchLight, &m_torchFire};
     }
