@@ -8,8 +8,8 @@
 #include "Graphics/Model.h"
 #include "Main/Messages.h"
 #include "FakeGraphicsWorld.h"
-#include "Support/NoSystemsFactory.h"
 #include "Support/GLTestContext.h"
+#include "Support/NoSystemsFactory.h"
 
 #include <GL/glew.h>
 #include <SDL.h>

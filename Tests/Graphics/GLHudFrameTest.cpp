@@ -4,10 +4,10 @@
 #include "Graphics/Graphics.h"
 
 #include "FakeGraphicsWorld.h"
-#include "Support/NoSystemsFactory.h"
 #include "Graphics/TwoDLayer.h"
 #include "Main/Core.h"
 #include "Support/GLTestContext.h"
+#include "Support/NoSystemsFactory.h"
 
 #include <GL/glew.h>
 #include <SDL.h>

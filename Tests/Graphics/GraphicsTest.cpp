@@ -4,9 +4,9 @@
 // frame pass added.
 #include "Graphics/Graphics.h"
 #include "FakeGraphicsWorld.h"
-#include "Support/NoSystemsFactory.h"
 #include "Main/Core.h"
 #include "Main/Messages.h"
+#include "Support/NoSystemsFactory.h"
 
 #include <gtest/gtest.h>
 

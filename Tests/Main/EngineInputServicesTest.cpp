@@ -5,8 +5,8 @@
 
 #include "Input/GameInput.h"
 #include "Main/Messages.h"
-#include "Support/NetworkRig.h"
 #include "Support/LogCapture.h"
+#include "Support/NetworkRig.h"
 #include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>

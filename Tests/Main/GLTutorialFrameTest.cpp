@@ -12,8 +12,8 @@
 #include "Main/Core.h"
 #include "Main/EngineSystemFactory.h"
 #include "Support/GLTestContext.h"
-#include "Support/NetworkRig.h"
 #include "Support/LogCapture.h"
+#include "Support/NetworkRig.h"
 #include "Support/TestFiles.h"
 
 #include <GL/glew.h>

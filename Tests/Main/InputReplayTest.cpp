@@ -8,8 +8,8 @@
 #include "Input/InputTestEvents.h"
 #include "Main/EventRouter.h"
 #include "Main/Messages.h"
-#include "Support/NetworkRig.h"
 #include "Support/LogCapture.h"
+#include "Support/NetworkRig.h"
 #include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>

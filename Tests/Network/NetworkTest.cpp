@@ -8,8 +8,8 @@
 #include "Main/Messages.h"
 #include "Main/Stream.h"
 #include "Platform/Platform.h"
-#include "Support/NetworkRig.h"
 #include "Support/LogCapture.h"
+#include "Support/NetworkRig.h"
 #include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>

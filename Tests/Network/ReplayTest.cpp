@@ -6,8 +6,8 @@
 #include "Base/Random.h"
 #include "Main/Messages.h"
 #include "Main/Stream.h"
-#include "Support/NetworkRig.h"
 #include "Support/LogCapture.h"
+#include "Support/NetworkRig.h"
 #include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>
