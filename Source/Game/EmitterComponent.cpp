@@ -5,7 +5,6 @@
 #include "Base/Assert.h"
 #include "Game/ComponentDefs.h"
 #include "Game/Entity.h"
-#include "Graphics/Graphics.h"
 #include "Graphics/ParticleManager.h"
 
 ParticleManager* EmitterComponent::s_particleManager = nullptr;
