@@ -44,7 +44,7 @@ private:
     // The graphics system's text and picture passes. Ends after the window's GL context,
     // which has freed its GL objects by then (GL calls without a context do nothing).
     std::unique_ptr<TwoDLayer> m_twoDLayer;
-    // The particle pass, where the emitter components make their
-    // emitters. Ends with the factory, after the world has let go of every emitter.
+    // The particle pass, where the emitter components make their emitters. Ends with the
+    // factory, after the world has let go of every emitter.
     std::unique_ptr<ParticleRenderer> m_particles;
 };
