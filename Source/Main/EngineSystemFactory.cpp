@@ -2,6 +2,7 @@
 // place in that order, so start-up and shutdown already run in the real order.
 #include "Main/EngineSystemFactory.h"
 
+#include "Audio/Audio.h"
 #include "Base/Assert.h"
 #include "Base/Log.h"
 #include "Game/Game.h"
@@ -43,7 +44,7 @@ void EngineSystemFactory::CreatePersistentSystems(std::vector<ISystem*>& systems
     m_twoDLayer->SetOtherPasses(m_particles.get());
     EmitterComponent::SetParticleManager(&m_particles->GetManager());
     systems.push_back(InputSystem::Create());
-    systems.push_back(new PlaceholderSystem("Audio"));
+    systems.push_back(Audio::Create());
     CreateNetwork(systems);
     systems.push_back(new PlaceholderSystem("MenuSystem"));
 }
