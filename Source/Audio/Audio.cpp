@@ -128,11 +128,14 @@ void Audio::PlaySound(const std::string& name, float volume) {
     const auto it = m_effects.find(name);
     if (it == m_effects.end() || m_effectsMuted || !m_system)
         return;
+    // Started paused and let go once its volume is set: the mixing thread could otherwise
+    // play the start of a distant sound at full volume.
     SoundChannel channel;
-    const SoundResult played = m_system->PlaySound(SOUND_FREE_CHANNEL, it->second, false, &channel);
+    const SoundResult played = m_system->PlaySound(SOUND_FREE_CHANNEL, it->second, true, &channel);
     // Written so that NaN plays at full volume as well.
     const bool inRange = volume >= 0.0f && volume <= 1.0f;
     (void)m_system->SetVolume(channel, inRange ? volume : 1.0f);
+    (void)m_system->SetPaused(channel, false);
     CheckResult(played);
 }
 

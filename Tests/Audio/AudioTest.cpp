@@ -228,6 +228,9 @@ TEST_F(AudioRoutingTest, SourcePlayerDecidesWhetherAndHowLoud) {
         if (row.heard) {
             EXPECT_EQ(LastPlayedPath(), "Assets/Audio/SFX_Hit3.ogg");
             EXPECT_NEAR(LastPlayedVolume(), row.expected, 1e-5f);
+            EXPECT_FALSE(m_layer->IsPaused(m_layer->played.back()));
+            ASSERT_FALSE(m_layer->firstHeardVolumes.empty());
+            EXPECT_NEAR(m_layer->firstHeardVolumes.back(), row.expected, 1e-5f) << "its start plays at another volume";
         }
     }
 }

@@ -67,11 +67,18 @@ public:
         const SoundResult result = mixer->Play(sound, paused, channel);
         if (result == SOUND_OK)
             played.push_back(*channel);
+        if (result == SOUND_OK && !paused)
+            BecomesAudible(*channel);
         return result;
     }
     SoundResult SetVolume(SoundChannel channel, float volume) override { return mixer->SetVolume(channel, volume); }
     SoundResult GetVolume(SoundChannel channel, float* volume) override { return mixer->GetVolume(channel, volume); }
-    SoundResult SetPaused(SoundChannel channel, bool paused) override { return mixer->SetPaused(channel, paused); }
+    SoundResult SetPaused(SoundChannel channel, bool paused) override {
+        const SoundResult result = mixer->SetPaused(channel, paused);
+        if (result == SOUND_OK && !paused)
+            BecomesAudible(channel);
+        return result;
+    }
     SoundResult Stop(SoundChannel channel) override { return mixer->Stop(channel); }
     SoundResult Update() override {
         mixer->FreeEnded();
@@ -116,10 +123,19 @@ public:
     std::set<std::string> missing;         // paths that fail to load
     std::vector<std::string> createdPaths;  // every CreateSound, in order
     std::vector<SoundChannel> played;       // every channel started, in order
+    // The volume each channel had when it first played unpaused, in that order: what the
+    // mixing thread may play of its start.
+    std::vector<float> firstHeardVolumes;
     int initChannels = 0;
     std::shared_ptr<Ending> ending = std::make_shared<Ending>();
 
 private:
+    void BecomesAudible(SoundChannel channel) {
+        if (m_heard.insert(channel.id).second)
+            firstHeardVolumes.push_back(VolumeOf(channel));
+    }
+    std::set<uint32_t> m_heard;
+
     bool IsOurs(const SoundSample* sound) const {
         return std::any_of(sounds.begin(), sounds.end(),
                            [sound](const std::unique_ptr<SoundSample>& s) { return sound && s.get() == sound; });
