@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <system_error>
 
 namespace {
@@ -324,6 +325,12 @@ int TextToInt(const std::string& text) {
     if (value < INT_MIN)
         return INT_MIN;
     return static_cast<int>(value);
+}
+
+std::string FloatToText(float value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
 }
 
 void TrimString(std::string& s) {

@@ -17,7 +17,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
-#include <sstream>
 #include <vector>
 
 Level* g_level = nullptr;
@@ -69,12 +68,6 @@ int DiscReach(float r, int limit) {
     if (reach < 0.0f)
         return 0;
     return reach > static_cast<float>(limit) ? limit : static_cast<int>(reach);
-}
-
-std::string FormatNumber(float value) {
-    std::ostringstream out;
-    out << value;
-    return out.str();
 }
 
 } // namespace
@@ -244,8 +237,8 @@ int WholeDegrees(float degrees) {
 
 std::string PlacementText(const Entity& entity, int tileSize) {
     const float ts = static_cast<float>(tileSize);
-    return entity.GetDef()->name + "(" + FormatNumber(entity.GetPosition().x / ts) + "|" +
-           FormatNumber(entity.GetPosition().y / ts) + "|" + std::to_string(WholeDegrees(entity.GetRotation())) +
+    return entity.GetDef()->name + "(" + FloatToText(entity.GetPosition().x / ts) + "|" +
+           FloatToText(entity.GetPosition().y / ts) + "|" + std::to_string(WholeDegrees(entity.GetRotation())) +
            ")";
 }
 
