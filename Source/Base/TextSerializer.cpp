@@ -150,6 +150,10 @@ TextSerializer::~TextSerializer() {
 
 bool TextSerializer::Open(const std::string& fileName) {
     m_fileName = fileName;
+    // A folder opens as a stream on Linux, and the first read then throws.
+    std::error_code ec;
+    if (std::filesystem::is_directory(fileName, ec))
+        return false;
     std::ifstream in(fileName, std::ios::binary);
     if (!in)
         return false;

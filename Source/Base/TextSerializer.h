@@ -40,8 +40,8 @@ public:
     // Asserts "!\"File not closed\"" while sections are held.
     ~TextSerializer() override;
 
-    // Reads the whole file; false when it cannot be opened. Opening again without Close
-    // appends the new sections.
+    // Reads the whole file; false when it cannot be opened or is a folder. Opening again
+    // without Close appends the new sections.
     bool Open(const std::string& fileName) override;
     // Parses text as the contents of a file called fileName (the name Save writes to).
     void Parse(const std::string& fileName, const std::string& text);
