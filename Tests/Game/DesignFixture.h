@@ -5,6 +5,7 @@
 #include "Base/Base.h"
 #include "Base/TextSerializer.h"
 #include "Game/Game.h"
+#include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -84,13 +85,6 @@ private:
 
     std::map<std::string, std::unique_ptr<std::string>> m_tokens;
 };
-
-inline std::string ReadWholeFile(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 class DesignFixture : public ::testing::Test {
 public:
