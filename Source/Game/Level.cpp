@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 #include <vector>
 
 Level* g_level = nullptr;
@@ -285,6 +286,21 @@ void WritePlacements(Section& section, int tileSize) {
 
 } // namespace
 
+// Every INFO value the loader reads and the level holds. A text is written when it has a value
+// or the file has its key, so an empty one does not add a key the file never had.
+void Level::WriteInfo(Section& section) const {
+    section.SetValue("mapsizex", std::to_string(m_mapSizeX));
+    section.SetValue("mapsizey", std::to_string(m_mapSizeY));
+    section.SetValue("tilesize", std::to_string(m_tileSize));
+    const std::pair<const char*, const std::string*> texts[] = {
+        {"displayname", &m_displayName}, {"designfile", &m_designFileName}, {"nextlevel", &m_nextLevel}};
+    for (const auto& text : texts) {
+        const bool hasKey = std::find(section.keys.begin(), section.keys.end(), text.first) != section.keys.end();
+        if (!text.second->empty() || hasKey)
+            section.SetValue(text.first, *text.second);
+    }
+}
+
 bool Level::Save() {
     QASSERT(m_levelFile);
     bool wroteEntities = false;
@@ -292,8 +308,7 @@ bool Level::Save() {
         const std::string name = m_levelFile->GetSectionName(i);
         Section& section = m_levelFile->GetSection(i);
         if (name == "INFO") {
-            section.SetValue("mapsizex", std::to_string(m_mapSizeX));
-            section.SetValue("mapsizey", std::to_string(m_mapSizeY));
+            WriteInfo(section);
         } else if (name == "ENTITIES") {
             WritePlacements(section, m_tileSize);
             wroteEntities = true;
