@@ -100,8 +100,9 @@ bool TwRefreshBar(TwBar* bar);
 // Builds and draws one frame of every bar, then runs the queued edits' callbacks. Call it at
 // the end of the frame, with the window's GL context current.
 bool TwDraw();
-// Gives the bars an SDL event first. True when they used it: a mouse event over a bar or
-// while a bar holds the mouse, a key or text event while a text field has the keyboard, or a
-// key that is the shortcut of a shown entry (then its callbacks have run). Shortcuts never
-// fire while a text field has the keyboard.
+// Gives the bars an SDL event first. True when they used it: a mouse event over a bar (as
+// drawn in the last frame) or while a bar holds the mouse (a drag, an open list), a key or
+// text event while a text field has the keyboard, or a key that is the shortcut of a shown
+// entry (then its callbacks have run). Shortcuts never fire while a text field has the
+// keyboard.
 bool TwEventSDL20(const SDL_Event* event);

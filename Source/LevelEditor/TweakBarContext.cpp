@@ -87,6 +87,10 @@ TweakBarContext::TweakBarContext(SDL_Window* window) : m_window(window) {
     // The bars' places are the editor's to set; nothing is written next to the game.
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
+    // The cursor is the window system's (shown for the mouse, hidden for a controller), and a
+    // bar moves only by its title, so that a drag on a bar's empty space moves nothing.
+    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+    io.ConfigWindowsMoveFromTitleBarOnly = true;
     ImGui::StyleColorsDark();
     ImGui::GetStyle().WindowRounding = 2.0f;
     if (m_window) {

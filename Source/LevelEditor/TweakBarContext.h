@@ -90,6 +90,8 @@ struct TwBar {
     std::vector<std::unique_ptr<TweakEntry>> entries;  // display order; never removed
     std::vector<TweakGroup> groups;
     bool place = true;  // the next frame puts the window at the look's place
+    // Where its window was in the last frame (left, top, right, bottom); empty before one.
+    float drawnRect[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 struct TweakEnumValue {
@@ -171,6 +173,9 @@ private:
     TweakGroup& GroupOf(TwBar& bar, const std::string& name);
     void ReadValue(const TweakEntry& entry, std::vector<unsigned char>& value) const;
     bool StepValue(const TweakEntry& entry, int direction) const;
+    // Whether a mouse event at (x, y) is the bars': over a bar's window, or while Dear ImGui
+    // holds the mouse (a widget being dragged, a list open).
+    bool IsMouseOnBars(float x, float y) const;
     void ApplyPending();
 
     // Drawing, in TweakBarContext_Draw.cpp.
@@ -192,6 +197,8 @@ private:
     std::vector<TweakPendingEdit> m_pending;
     bool m_buildingFrame = false;
     bool m_applying = false;
+    float m_mouseX = -1.0f;  // window pixels, from the last mouse event
+    float m_mouseY = -1.0f;
 };
 
 extern TweakBarContext* g_tweakBar;

@@ -123,10 +123,14 @@ void TweakBarContext::DrawBar(TwBar& bar) {
             DrawGroup(bar, GroupOf(bar, entry->group), labelWidth);
         }
     }
+    const ImVec2 pos = ImGui::GetWindowPos();
+    const ImVec2 size = ImGui::GetWindowSize();
+    bar.drawnRect[0] = pos.x;
+    bar.drawnRect[1] = pos.y;
+    bar.drawnRect[2] = pos.x + size.x;
+    bar.drawnRect[3] = pos.y + size.y;
     // A bar the user moved or resized stays where it was put, until it is placed again.
     if (!bar.place && !ImGui::IsWindowCollapsed()) {
-        const ImVec2 pos = ImGui::GetWindowPos();
-        const ImVec2 size = ImGui::GetWindowSize();
         if (static_cast<int>(pos.x) != x || static_cast<int>(pos.y) != y || static_cast<int>(size.x) != width ||
             static_cast<int>(size.y) != height) {
             bar.look.x = static_cast<int>(pos.x);

@@ -40,6 +40,20 @@ struct ShortcutMatch {
 
 } // namespace
 
+// Tested against the bars as they were drawn, not against Dear ImGui's own flag: that one is
+// set when a frame starts, and a click that follows a move onto or off a bar within one frame
+// would otherwise go to the wrong side.
+bool TweakBarContext::IsMouseOnBars(float x, float y) const {
+    if (ImGui::IsAnyItemActive() || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel))
+        return true;
+    for (const auto& bar : m_bars) {
+        const float* r = bar->drawnRect;
+        if (x >= r[0] && x < r[2] && y >= r[1] && y < r[3])
+            return true;
+    }
+    return false;
+}
+
 bool TweakBarContext::HandleEvent(const SDL_Event& event) {
     ImGui::SetCurrentContext(m_imgui);
     if (m_window)
@@ -47,10 +61,16 @@ bool TweakBarContext::HandleEvent(const SDL_Event& event) {
     const ImGuiIO& io = ImGui::GetIO();
     switch (event.type) {
     case SDL_MOUSEMOTION:
+        m_mouseX = static_cast<float>(event.motion.x);
+        m_mouseY = static_cast<float>(event.motion.y);
+        return IsMouseOnBars(m_mouseX, m_mouseY);
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
+        m_mouseX = static_cast<float>(event.button.x);
+        m_mouseY = static_cast<float>(event.button.y);
+        return IsMouseOnBars(m_mouseX, m_mouseY);
     case SDL_MOUSEWHEEL:
-        return io.WantCaptureMouse;
+        return IsMouseOnBars(m_mouseX, m_mouseY);
     case SDL_KEYDOWN:
         if (io.WantTextInput || io.WantCaptureKeyboard)
             return true;

@@ -379,14 +379,42 @@ TEST_F(TweakBarTest, AClickedButtonRunsOnceAfterItsFrame) {
     Frame(-1.0f, -1.0f, false);
     EXPECT_EQ(m_calls.presses, 1);
     EXPECT_FALSE(m_calls.ranInsideFrame);
-    // While a bar has the mouse, mouse events are the bar's.
-    SDL_Event motion;
-    std::memset(&motion, 0, sizeof motion);
-    motion.type = SDL_MOUSEMOTION;
-    Frame((entry.drawnRect[0] + entry.drawnRect[2]) / 2.0f, entry.drawnRect[1] + 2.0f, false);
-    EXPECT_TRUE(TwEventSDL20(&motion));
+}
+
+// A mouse event is the bars' where a bar was drawn, whatever the mouse did since the frame.
+TEST_F(TweakBarTest, MouseEventsOverABarAreTheBars) {
+    TwBar* bar = TwNewBar("Map");
+    ASSERT_TRUE(TwDefine(" Map position='0 0' size='300 260' "));
+    Press snap{&m_calls, "snap"};
+    ASSERT_TRUE(TwAddButton(bar, "snapToTileMode", Pressed, &snap, nullptr));
     Frame(900.0f, 700.0f, false);
-    EXPECT_FALSE(TwEventSDL20(&motion));
+    const struct {
+        Uint32 type;
+        int x, y;
+        bool used;
+    } rows[] = {
+        {SDL_MOUSEMOTION, 150, 100, true},       {SDL_MOUSEBUTTONDOWN, 150, 100, true},
+        {SDL_MOUSEBUTTONUP, 299, 259, true},     {SDL_MOUSEBUTTONDOWN, 300, 100, false},
+        {SDL_MOUSEMOTION, 500, 400, false},      {SDL_MOUSEWHEEL, 0, 1, false},
+        {SDL_MOUSEMOTION, 10, 10, true},         {SDL_MOUSEWHEEL, 0, 1, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.type) + " at " + std::to_string(row.x) + "," + std::to_string(row.y));
+        SDL_Event event;
+        std::memset(&event, 0, sizeof event);
+        event.type = row.type;
+        if (row.type == SDL_MOUSEMOTION) {
+            event.motion.x = row.x;
+            event.motion.y = row.y;
+        } else if (row.type == SDL_MOUSEWHEEL) {
+            event.wheel.y = row.y;
+        } else {
+            event.button.x = row.x;
+            event.button.y = row.y;
+            event.button.button = SDL_BUTTON_LEFT;
+        }
+        EXPECT_EQ(TwEventSDL20(&event), row.used);
+    }
 }
 
 TEST_F(TweakBarTest, BadCallsAreRefusedWithALogLineAndChangeNothing) {
