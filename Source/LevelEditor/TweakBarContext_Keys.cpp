@@ -33,6 +33,7 @@ int CountBits(int bits) {
 }
 
 struct ShortcutMatch {
+    const TwBar* bar;
     TweakEntry* entry;
     int direction;  // 0 for a button press
     int specificity;  // modifiers the shortcut asks for
@@ -87,7 +88,8 @@ bool TweakBarContext::HandleEvent(const SDL_Event& event) {
 }
 
 // Among the shortcuts the press matches, only those asking for the most modifiers count, so
-// that Shift+S is not also a press of "s"; they run in bar and entry order.
+// that Shift+S is not also a press of "s"; they run in bar and entry order, each while its
+// entry is still shown.
 bool TweakBarContext::HandleShortcut(int keycode, int modifiers, bool repeat) {
     ImGui::SetCurrentContext(m_imgui);
     if (ImGui::GetIO().WantTextInput)
@@ -98,13 +100,13 @@ bool TweakBarContext::HandleShortcut(int keycode, int modifiers, bool repeat) {
             if (!IsShown(*bar, *entry))
                 continue;
             if (entry->kind == TweakEntryKind::BUTTON && Matches(entry->key, keycode, modifiers))
-                matches.push_back({entry.get(), 0, CountBits(entry->key.modifiers)});
+                matches.push_back({bar.get(), entry.get(), 0, CountBits(entry->key.modifiers)});
             if (entry->kind != TweakEntryKind::VARIABLE || entry->readOnly || !entry->set)
                 continue;
             if (Matches(entry->keyIncr, keycode, modifiers))
-                matches.push_back({entry.get(), 1, CountBits(entry->keyIncr.modifiers)});
+                matches.push_back({bar.get(), entry.get(), 1, CountBits(entry->keyIncr.modifiers)});
             if (Matches(entry->keyDecr, keycode, modifiers))
-                matches.push_back({entry.get(), -1, CountBits(entry->keyDecr.modifiers)});
+                matches.push_back({bar.get(), entry.get(), -1, CountBits(entry->keyDecr.modifiers)});
         }
     }
     if (matches.empty())
@@ -113,7 +115,8 @@ bool TweakBarContext::HandleShortcut(int keycode, int modifiers, bool repeat) {
     for (const ShortcutMatch& m : matches)
         best = std::max(best, m.specificity);
     for (const ShortcutMatch& m : matches) {
-        if (m.specificity != best)
+        // An earlier callback of this press may have hidden the entry (its selection is gone).
+        if (m.specificity != best || !IsShown(*m.bar, *m.entry))
             continue;
         if (m.direction != 0)
             StepValue(*m.entry, m.direction);

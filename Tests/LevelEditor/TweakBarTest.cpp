@@ -316,6 +316,22 @@ TEST_F(TweakBarTest, OnlyShownWritableEntriesTakeTheirShortcuts) {
     EXPECT_EQ(directionAll.value, 10.0f);  // e, q, e
 }
 
+void PressAndHideTheGroup(void* data) {
+    Pressed(data);
+    ASSERT_TRUE(TwDefine(" Entity/Selection visible=false "));
+}
+
+// A callback that hides entries (a deleted selection) stops the other entries of the same key.
+TEST_F(TweakBarTest, AnEntryHiddenByAnEarlierCallbackOfTheSameKeyDoesNotRun) {
+    TwBar* bar = TwNewBar("Entity");
+    Press first{&m_calls, "first"};
+    Press second{&m_calls, "second"};
+    ASSERT_TRUE(TwAddButton(bar, "deleteEntity", PressAndHideTheGroup, &first, " key=DELETE "));
+    ASSERT_TRUE(TwAddButton(bar, "moveEntity", Pressed, &second, " key=DELETE group=Selection "));
+    EXPECT_TRUE(Key(SDLK_DELETE));
+    EXPECT_EQ(m_calls.order, std::vector<std::string>{"first"});
+}
+
 TEST_F(TweakBarTest, TypedTextIsSetOnceAfterTheFrameAndKeysMeanwhileAreText) {
     TwBar* bar = TwNewBar("Entity");
     ASSERT_TRUE(TwDefine(" Entity position='0 0' size='300 200' "));
