@@ -57,7 +57,8 @@ public:
     // TriggerBody and Emitter definitions are copies of source's (each named after its own
     // with "1" appended until the name is free: Wall1, Wall11, ...) and whose other component
     // definitions are source's own, shared. Source itself, when any definition already has
-    // that name or the name cannot be written as a block name.
+    // that name or the name would not read back from the design and level files (blank,
+    // blanks at an end, or one of ; [ ] = , ( ) | or a line break).
     EntityDef* CloneEntityDef(EntityDef* source, const std::string& name);
     // Level editor: writes every entity definition and every Render, Body, TriggerBody, Light
     // and Emitter definition into its block of file (found by name, else appended), keeping

@@ -17,11 +17,12 @@ namespace {
 // The factor the reader multiplies degrees by; saving divides by the same float.
 constexpr float kDegreesToRadians = 0.017453292f;
 
-// A name the text format would not read back as the same block name.
-bool IsWritableBlockName(const std::string& name) {
+// A name that reads back as the same block name, and as the same name in a level's
+// placements ("Name(x|y|r), ..."), which are split at those characters and trimmed.
+bool IsWritableEntityName(const std::string& name) {
     std::string trimmed = name;
     TrimString(trimmed);
-    return !trimmed.empty() && name.find_first_of(";[]=\r\n") == std::string::npos;
+    return !trimmed.empty() && trimmed == name && name.find_first_of(";[]=\r\n,()|") == std::string::npos;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -191,8 +192,8 @@ EntityDef* Design::CloneEntityDef(EntityDef* source, const std::string& name) {
     QASSERT(source);
     if (IsNameTaken(name))
         return source;
-    if (!IsWritableBlockName(name)) {
-        Log("Design: no copy of \"%s\" made: \"%s\" cannot be written as a block name", source->name.c_str(),
+    if (!IsWritableEntityName(name)) {
+        Log("Design: no copy of \"%s\" made: \"%s\" cannot be written as an entity name", source->name.c_str(),
             name.c_str());
         return source;
     }

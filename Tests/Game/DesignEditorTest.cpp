@@ -265,14 +265,15 @@ TEST_F(DesignCloneTest, ATakenOrUnwritableNameMakesNoCopy) {
     const size_t entities = m_design->GetEntityDefs().size();
     const size_t components = m_design->GetComponentDefs().size();
     LogCapture log;
-    for (const char* name : {"Crate", "CrateMove", "CrateRender1", "", "  ", "Big;Crate", "Big[Crate", "A=B"}) {
+    for (const char* name : {"Crate", "CrateMove", "CrateRender1", "", "  ", " Crate2", "Crate2 ", "Big;Crate",
+                             "Big[Crate", "A=B", "Crate,Box", "Crate(2)", "A|B"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(m_design->CloneEntityDef(crate, name), crate);
     }
     EXPECT_EQ(m_design->GetEntityDefs().size(), entities);
     EXPECT_EQ(m_design->GetComponentDefs().size(), components);
     EXPECT_EQ(m_resources.m_clonedMaterials, 0);
-    EXPECT_NE(log.Text().find("\"Big;Crate\" cannot be written as a block name"), std::string::npos);
+    EXPECT_NE(log.Text().find("\"Big;Crate\" cannot be written as an entity name"), std::string::npos);
 }
 
 // ---------------------------------------------------------------- saving
