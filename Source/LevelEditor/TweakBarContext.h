@@ -161,9 +161,9 @@ public:
     // The window rectangle a bar gets in the current window size: its own place while at
     // least half of it shows there, cut at the window's edges.
     void FitBar(const TwBar& bar, int& x, int& y, int& width, int& height) const;
+    // True while TwDraw builds its frame: no set or button callback may run then.
     bool IsBuildingFrame() const { return m_buildingFrame; }
     bool IsDrawnWithGL() const { return m_window != nullptr; }
-    ImGuiContext* GetImGui() const { return m_imgui; }
     size_t PendingCount() const { return m_pending.size(); }
 
 private:
