@@ -50,10 +50,11 @@ public:
     ~TestClient() { Platform::CloseSocket(m_socket); }
 
     // Sends what the socket takes; a full socket buffer leaves the rest unsent.
-    size_t Send(const Bytes& bytes) {
-        const int sent = Platform::SendBytes(m_socket, bytes.data(), bytes.size());
+    size_t Send(const uint8_t* data, size_t count) {
+        const int sent = Platform::SendBytes(m_socket, data, count);
         return sent < 0 ? 0 : static_cast<size_t>(sent);
     }
+    size_t Send(const Bytes& bytes) { return Send(bytes.data(), bytes.size()); }
     void SendAll(const Bytes& bytes) { EXPECT_EQ(Send(bytes), bytes.size()); }
     // One send per byte, with server passes between, so the server receives the frame in
     // pieces (how many pieces TCP makes of them does not change what must arrive).
@@ -81,8 +82,14 @@ public:
             }
             m_assembler.Feed(buffer, static_cast<size_t>(received));
             Frame frame;
-            while (m_assembler.Next(frame) == FrameStatus::Complete)
+            while (m_assembler.Next(frame) == FrameStatus::Complete) {
+                if (frame.type == NWMSG_ENGINE_MSG) {
+                    ++m_engineFrames;
+                    if (!m_keepEngineFrames)
+                        continue;
+                }
                 m_frames.emplace_back(frame.bytes, frame.bytes + frame.sizeBytes);
+            }
             EXPECT_FALSE(m_assembler.HasFailed()) << m_assembler.FailureReason();
         }
     }
@@ -108,6 +115,8 @@ public:
     }
 
     std::vector<Bytes> m_frames;
+    int m_engineFrames = 0;         // every engine frame received, kept or not
+    bool m_keepEngineFrames = true; // false: engine frames are only counted (floods)
     bool m_reading = true;
     bool m_closedByServer = false;
 
@@ -138,9 +147,13 @@ protected:
 
     // Runs server passes and reads every client until the condition holds or time runs out.
     bool WaitFor(const std::function<bool()>& condition, uint32_t timeoutMs = 5000) {
+        return WaitWithPasses([] { g_serverSystem->RunPass(1); }, condition, timeoutMs);
+    }
+    bool WaitWithPasses(const std::function<void()>& pass, const std::function<bool()>& condition,
+                        uint32_t timeoutMs) {
         const uint32_t start = Platform::NowMs();
         for (;;) {
-            g_serverSystem->RunPass(1);
+            pass();
             for (auto& c : m_clients)
                 c->Pump();
             if (condition())
@@ -441,6 +454,54 @@ TEST_F(ServerTest, ClientThatNeverReadsIsDroppedWhileOtherGamesTick) {
     for (TestClient* c : readers)
         EXPECT_EQ(c->LastDroppedIndex(), 3);
     EXPECT_TRUE(KeepsTicking(first));
+}
+
+// Game A only reads while one member of game B sends valid engine frames as fast as its socket
+// takes them. Ticks are counted over seconds of the server's own clock, as the server
+// runs in this thread.
+TEST_F(ServerTest, FloodingMemberNeitherStallsAnotherGameNorLosesItsRelay) {
+    std::vector<TestClient*> steady = RunningGame();
+    std::vector<TestClient*> flooded = RunningGame();
+    for (TestClient* c : flooded)
+        c->m_keepEngineFrames = false;
+    Bytes burst;
+    for (int i = 0; i < 4096; ++i) {
+        const Bytes frame = StopMovingFrame(1);
+        burst.insert(burst.end(), frame.begin(), frame.end());
+    }
+    std::vector<TestClient*> everyone = steady;
+    everyone.insert(everyone.end(), flooded.begin(), flooded.end());
+    std::vector<int> ticksBefore;
+    for (TestClient* c : everyone)
+        ticksBefore.push_back(c->Count(NWMSG_TICK));
+    const uint32_t start = Platform::NowMs();
+    uint32_t now = start;
+    size_t at = 0;
+    uint64_t floodBytes = 0;
+    while ((now = Platform::NowMs()) - start < 4000) {
+        // Whole frames only: a partial send is continued from where it stopped.
+        const size_t sent = flooded[0]->Send(burst.data() + at, burst.size() - at);
+        at = (at + sent) % burst.size();
+        floodBytes += sent;
+        g_serverSystem->RunPass(1);
+        for (auto& c : m_clients)
+            c->Pump();
+    }
+    const double seconds = (now - start) / 1000.0;
+    for (size_t i = 0; i < everyone.size(); ++i) {
+        SCOPED_TRACE(i < steady.size() ? "steady game client " + std::to_string(i)
+                                        : "flooded game client " + std::to_string(i - steady.size()));
+        EXPECT_FALSE(everyone[i]->m_closedByServer);
+        const double perSecond = (everyone[i]->Count(NWMSG_TICK) - ticksBefore[i]) / seconds;
+        EXPECT_GE(perSecond, 58.0);
+        EXPECT_LE(perSecond, 62.0);
+    }
+    // The flood is relayed to its whole game, the flooder included, and to no one else.
+    EXPECT_GT(floodBytes, 100u * 1024u);
+    for (TestClient* c : flooded)
+        EXPECT_GT(c->m_engineFrames, 1000);
+    for (TestClient* c : steady)
+        EXPECT_EQ(c->m_engineFrames, 0);
 }
 
 TEST_F(ServerTest, ConnectionsPastTheClientLimitAreRefused) {
