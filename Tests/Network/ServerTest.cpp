@@ -7,6 +7,7 @@
 #include "Network/Protocol.h"
 #include "Platform/Platform.h"
 #include "Support/FrameBytes.h"
+#include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <iterator>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -148,6 +150,15 @@ protected:
     // Runs server passes and reads every client until the condition holds or time runs out.
     bool WaitFor(const std::function<bool()>& condition, uint32_t timeoutMs = 5000) {
         return WaitWithPasses([] { g_serverSystem->RunPass(1); }, condition, timeoutMs);
+    }
+    // As WaitFor, with passes that poll, read and send but queue no ticks.
+    bool WaitForWithoutTicks(const std::function<bool()>& condition, uint32_t timeoutMs = 5000) {
+        return WaitWithPasses(
+            [] {
+                g_serverSystem->Update(1);
+                g_serverSystem->FlushOutput();
+            },
+            condition, timeoutMs);
     }
     bool WaitWithPasses(const std::function<void()>& pass, const std::function<bool()>& condition,
                         uint32_t timeoutMs) {
@@ -502,6 +513,74 @@ TEST_F(ServerTest, FloodingMemberNeitherStallsAnotherGameNorLosesItsRelay) {
         EXPECT_GT(c->m_engineFrames, 1000);
     for (TestClient* c : steady)
         EXPECT_EQ(c->m_engineFrames, 0);
+}
+
+// The tick schedule driven pass by pass: dt values as the millisecond clock gives them, and
+// passes that come late. An engine frame sent after the passes marks the end of the ticks.
+TEST_F(ServerTest, TicksFollowTheScheduleOnePerPassAndALongBacklogIsSkipped) {
+    std::vector<TestClient*> game = RunningGame();
+    const ServerGame& serverGame = *g_serverSystem->Games()[0];
+    LogCapture log;
+    // The ticks game[1] has received once an engine frame sent now has come back: the server
+    // queues it after every tick it sent before.
+    auto settledTicks = [&] {
+        const int marks = game[1]->m_engineFrames;
+        game[0]->SendAll(StopMovingFrame(7));
+        EXPECT_TRUE(WaitForWithoutTicks([&] { return game[1]->m_engineFrames > marks; }));
+        return game[1]->Count(NWMSG_TICK);
+    };
+    // Starts just past a tick boundary, whatever the real passes so far left over, and returns
+    // the ticks the passes sent.
+    auto ticksOf = [&](const std::vector<float>& passes) {
+        g_serverSystem->Tick(serverGame.SecondsUntilTick() + 1e-6f);
+        g_serverSystem->FlushOutput();
+        const int before = settledTicks();
+        for (float dt : passes) {
+            g_serverSystem->Tick(dt);
+            g_serverSystem->FlushOutput();
+        }
+        return settledTicks() - before;
+    };
+    std::mt19937 rng(17);
+    std::vector<float> clockPasses;
+    uint32_t totalMs = 0;
+    while (totalMs < 10000) {
+        const uint32_t ms = std::min<uint32_t>(rng() % 4, 10000 - totalMs);
+        clockPasses.push_back(float(ms) / 1000.0f);
+        totalMs += ms;
+    }
+    const float tick = kTickSeconds;
+    struct Row {
+        const char* name;
+        std::vector<float> passes;
+        int fewest, most;
+        bool skipLogged;
+    };
+    const Row rows[] = {
+        {"ten seconds of 1 ms passes", std::vector<float>(10000, 0.001f), 599, 601, false},
+        {"ten seconds of 0 to 3 ms passes", clockPasses, 599, 601, false},
+        {"four ticks late: paid one per pass", {4.5f * tick, 0, 0, 0, 0, 0}, 4, 4, false},
+        {"four ticks late, no pass between", {4.5f * tick}, 1, 1, false},
+        {"five ticks late: skipped", {5.5f * tick, 0, 0, 0, 0, 0}, 1, 1, true},
+        {"a one second stall: skipped", {1.0f, 0, 0, 0, 0, 0}, 1, 1, true},
+        {"a ten second stall, then on time", {10.0f, 0, 0, tick, tick, 0}, 3, 3, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string logBefore = log.Text();
+        const int ticks = ticksOf(row.passes);
+        EXPECT_GE(ticks, row.fewest);
+        EXPECT_LE(ticks, row.most);
+        const std::string logged = log.Text().substr(logBefore.size());
+        const size_t at = logged.find("ticks behind; skipping");
+        EXPECT_EQ(at != std::string::npos, row.skipLogged) << logged;
+        if (at != std::string::npos) {
+            EXPECT_EQ(logged.find("ticks behind", at + 1), std::string::npos) << "one line per skip: " << logged;
+        }
+    }
+    for (TestClient* c : game) {
+        EXPECT_FALSE(c->m_closedByServer);
+    }
 }
 
 TEST_F(ServerTest, ConnectionsPastTheClientLimitAreRefused) {
