@@ -95,11 +95,14 @@ void Skeleton::EvaluatePose(const ClipState& anim, std::vector<glm::mat4>& joint
         const JointKey& key0 = track[size_t(k)];
         glm::quat rotation = key0.rotation;
         glm::vec3 translation = key0.translation;
-        if (size_t(k) + 1 < track.size()) {
+        // Cutting a clip can round two key times into one; such a pair holds its first key.
+        if (size_t(k) + 1 < track.size() && track[size_t(k) + 1].time > key0.time) {
             const JointKey& key1 = track[size_t(k) + 1];
-            // Not clamped: a time outside the two keys extrapolates.
+            // Not clamped: a time outside the two keys extrapolates. For keys a hair apart the
+            // slerp is a straight blend, which leaves the unit sphere when extrapolated: the
+            // rotation is normalised, so the matrix stays a rotation.
             const float a = (time - key0.time) / (key1.time - key0.time);
-            rotation = glm::slerp(key0.rotation, key1.rotation, a);
+            rotation = glm::normalize(glm::slerp(key0.rotation, key1.rotation, a));
             translation = key0.translation * (1.0f - a) + key1.translation * a;
         }
         const glm::mat4 local = RigidMatrix(rotation, translation);
