@@ -58,13 +58,20 @@ bool Skeleton::Read(ByteReader& reader) {
             return reader.Fail("parentIndex", "joint " + std::to_string(i) + " has parent " +
                                                   std::to_string(joint.parentIndex) +
                                                   ", not -1 or an earlier joint");
-        float values[3 + 4 + 3 + 4];
-        if (!reader.ReadFloats(values, 14, "joint transform"))
+        // The bind offset and the rotation dropped after it.
+        float bind[3 + 4];
+        if (!reader.ReadFloats(bind, 7, "joint transform"))
             return false;
-        if (!AllFinite(values, 14))
+        if (!AllFinite(bind, 7))
             return reader.Fail("joint transform", "joint " + std::to_string(i) + " holds a value that is not finite");
-        joint.bindOffset = glm::vec3(values[0], values[1], values[2]);
-        joint.inverseBind = RigidMatrix(values + 10, glm::vec3(values[7], values[8], values[9]));
+        const std::string where = "joint " + std::to_string(i);
+        float translation[3];
+        float rotation[4];
+        if (!reader.ReadTranslation(translation, "inverse bind", where) ||
+            !reader.ReadRotation(rotation, "inverse bind", where))
+            return false;
+        joint.bindOffset = glm::vec3(bind[0], bind[1], bind[2]);
+        joint.inverseBind = RigidMatrix(rotation, glm::vec3(translation[0], translation[1], translation[2]));
     }
     return true;
 }
