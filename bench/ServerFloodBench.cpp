@@ -149,9 +149,8 @@ TickFigures Measure(const std::vector<BenchClient>& game, Clock::time_point from
 
 int main(int argc, char** argv) {
     uint16_t port = 0;
-    if (argc == 3 && std::strcmp(argv[1], "-port") == 0)
-        port = static_cast<uint16_t>(std::atoi(argv[2]));
-    else if (argc != 1) {
+    const bool external = argc == 3 && std::strcmp(argv[1], "-port") == 0 && Platform::ParsePort(argv[2], port);
+    if (!external && argc != 1) {
         std::printf("usage: ServerFloodBench [-port N]\n");
         return 2;
     }
