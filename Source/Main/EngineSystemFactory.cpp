@@ -3,6 +3,7 @@
 #include "Main/EngineSystemFactory.h"
 
 #include "ArtPipeline/ArtPipeline.h"
+#include "Audio/Audio.h"
 #include "Base/Assert.h"
 #include "Base/Log.h"
 #include "Game/Game.h"
@@ -55,7 +56,7 @@ void EngineSystemFactory::CreatePersistentSystems(std::vector<ISystem*>& systems
     m_twoDLayer->SetOtherPasses(m_particles.get());
     EmitterComponent::SetParticleManager(&m_particles->GetManager());
     systems.push_back(InputSystem::Create());
-    systems.push_back(new PlaceholderSystem("Audio"));
+    systems.push_back(Audio::Create());
     CreateNetwork(systems);
     systems.push_back(new PlaceholderSystem("MenuSystem"));
 }
