@@ -58,8 +58,14 @@ void Physics::Step(float dt) {
     m_droppedContacts = 0;
     m_droppedTriggerPairs = 0;
     GenerateContacts();
-    ResolvePositions();
-    ResolveVelocities();
+    if (m_contactQueueEnabled) {
+        IndexContactsByBody();
+        ResolvePositionsQueued();
+        ResolveVelocitiesQueued();
+    } else {
+        ResolvePositions();
+        ResolveVelocities();
+    }
     PostStep();
     s_physicsTimer.Stop();
 }
@@ -125,6 +131,8 @@ void Physics::AddContact(uint32_t first, uint32_t second) {
         ++m_droppedContacts;
         return;
     }
+    m_contactBodies[m_contactCnt][0] = first;
+    m_contactBodies[m_contactCnt][1] = second;
     m_contacts[m_contactCnt++] = contact;
 }
 
