@@ -171,8 +171,11 @@ void BroadPhase::SetCellSize(float worldUnits) {
 
 void BroadPhase::FindBodyPairs(const std::vector<RigidBody*>& bodies, std::vector<uint64_t>& pairs) {
     m_bodyBounds.clear();
-    for (const RigidBody* body : bodies)
+    m_bodyStatic.clear();
+    for (const RigidBody* body : bodies) {
         m_bodyBounds.push_back(BoundsOf(body->m_pBodyShape, body->m_position));
+        m_bodyStatic.push_back(body->m_static ? 1 : 0);
+    }
     m_bodyGrid.Build(m_bodyBounds, m_cellSize);
     // Only moving bodies ask, so a pair of two static bodies is never proposed. Two bodies
     // that may overlap find each other (sharing a cell is symmetric, and an item the grid
@@ -181,7 +184,7 @@ void BroadPhase::FindBodyPairs(const std::vector<RigidBody*>& bodies, std::vecto
     m_lastAsker.assign(bodies.size(), UINT32_MAX);
     m_found.clear();
     for (uint32_t i = 0; i < bodies.size(); ++i) {
-        if (bodies[i]->m_static)
+        if (m_bodyStatic[i])
             continue;
         m_bodyGrid.ForEachNear(m_bodyBounds[i], [&](uint32_t j) {
             if (j == i || m_lastAsker[j] == i)
@@ -189,7 +192,7 @@ void BroadPhase::FindBodyPairs(const std::vector<RigidBody*>& bodies, std::vecto
             m_lastAsker[j] = i;
             if (j > i)
                 m_found.push_back(Pack(i, j));
-            else if (bodies[j]->m_static)
+            else if (m_bodyStatic[j])
                 m_found.push_back(Pack(j, i));
         });
     }
