@@ -34,10 +34,7 @@ void ContactQueue::Build() {
         SiftDown(slot);
 }
 
-void ContactQueue::Update(int contact, float key) {
-    QASSERT(contact >= 0 && contact < kCapacity);
-    if (!m_eligible[contact])
-        return;
+void ContactQueue::Requeue(int contact, float key) {
     const int slot = m_slot[contact];
     if (!(key < m_limit)) {
         if (slot >= 0)

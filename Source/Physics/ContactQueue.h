@@ -4,6 +4,8 @@
 // contacts it touched; a contact whose key reaches the limit leaves until it drops below.
 #pragma once
 
+#include "Base/Assert.h"
+
 #include <cstdint>
 
 class ContactQueue {
@@ -17,8 +19,14 @@ public:
     // Makes a contact eligible with its first key; call Build before the next Top or Update.
     void Add(int contact, float key);
     void Build();
-    // The new key of an eligible contact; any other contact is left alone.
-    void Update(int contact, float key);
+    // The new key of an eligible contact; any other contact is left alone. Inline for the
+    // common case of a contact that neither was nor becomes queued.
+    void Update(int contact, float key) {
+        QASSERT(contact >= 0 && contact < kCapacity);
+        if (!m_eligible[contact] || (m_slot[contact] < 0 && !(key < m_limit)))
+            return;
+        Requeue(contact, key);
+    }
     // The queued contact of the smallest key, or -1 when none is queued.
     [[nodiscard]] int Top() const { return m_count > 0 ? static_cast<int>(m_heap[0] & 0xffffffffu) : -1; }
 
@@ -30,6 +38,7 @@ private:
         m_heap[slot] = entry;
         m_slot[entry & 0xffffffffu] = slot;
     }
+    void Requeue(int contact, float key);
     void SiftUp(int slot);
     void SiftDown(int slot);
     void Remove(int slot);
