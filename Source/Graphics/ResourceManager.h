@@ -11,6 +11,7 @@
 
 class GLSLShader;
 class Material;
+struct MaterialNames;
 class RenderableObject;
 class Texture;
 
@@ -44,6 +45,8 @@ public:
                              const std::string& shaderName, const std::string& normalName,
                              const glm::vec3& colour, const std::string& effectName);
     void DestroyMaterial(Material* material);
+    Material* CloneMaterial(const Material* source);
+    [[nodiscard]] MaterialNames GetMaterialNames(const Material* material) const;
 
     // The name a resource is stored under, or "" for one this manager does not own.
     [[nodiscard]] std::string GetTextureName(const Texture* texture) const;

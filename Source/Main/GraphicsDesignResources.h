@@ -18,6 +18,10 @@ public:
     void DestroyMaterial(Material* material) override;
     Texture* GetTexture(const std::string& name) override;
     GLSLShader* GetShader(const std::string& name) override;
+    Material* CloneMaterial(const Material* source) override;
+    [[nodiscard]] MaterialNames GetMaterialNames(const Material* material) const override;
+    [[nodiscard]] std::string GetTextureName(const Texture* texture) const override;
+    [[nodiscard]] std::string GetShaderName(const GLSLShader* shader) const override;
 
 private:
     ResourceManager& m_resources;

@@ -1,6 +1,7 @@
 // The platform layer's documents folder, found from the XDG environment and user-dirs file.
 #include "Platform/Platform.h"
 
+#include "Support/EnvironmentGuard.h"
 #include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -11,25 +12,6 @@
 #include <vector>
 
 namespace {
-
-// Sets the variables a test chooses and puts every one back as it was afterwards.
-class EnvironmentGuard {
-public:
-    ~EnvironmentGuard() {
-        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it)
-            Platform::SetEnv(it->first.c_str(), it->second ? it->second->c_str() : nullptr);
-    }
-    void Set(const char* name, const char* value) {
-        std::optional<std::string> old;
-        if (Platform::HasEnv(name))
-            old = Platform::GetEnv(name);
-        m_saved.emplace_back(name, old);
-        ASSERT_TRUE(Platform::SetEnv(name, value)) << name;
-    }
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
-};
 
 TEST(PlatformTest, DocumentsFolderFromEnvironmentThenUserDirsThenHome) {
     TempFolder temp;
