@@ -19,6 +19,7 @@
 #include "Main/WindowsSystem.h"
 #include "Network/Network.h"
 #include "Physics/Physics.h"
+#include "UserInterface/UserInterface.h"
 
 namespace {
 
@@ -100,5 +101,8 @@ void EngineSystemFactory::CreateStateSystems(CoreState state, std::vector<ISyste
     systems.push_back(Physics::Create());
     if (g_graphics)
         g_physics->SetDebugLines(&g_graphics->m_debugLines);
-    systems.push_back(new PlaceholderSystem(state == CORE_LEVEL_EDITOR ? "LevelEditor" : "UserInterface"));
+    if (state == CORE_LEVEL_EDITOR)
+        systems.push_back(new PlaceholderSystem("LevelEditor"));
+    else
+        systems.push_back(UserInterface::Create());
 }
