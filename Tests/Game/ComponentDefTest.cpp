@@ -257,7 +257,7 @@ TEST_F(ComponentDefTest, CombatExplodeScriptLifeManaCollectable) {
          }},
         {"script", "[S]\ntype = Script\n", [](DesignFixture& f) { EXPECT_EQ(f.Def<ScriptDef>("S")->m_messageHandler, ""); }},
         {"life", "[L]\ntype = Life\n[Q]\ntype = Life\nhealth = 5\nlifetime = 2\nfade = 1\nfadetype = Quadratic\n"
-                 "[I]\ntype = Life\nfadetype = Inverse\n[N]\ntype = Life\nfadetype = quadratic\nlifetime = 4\n",
+                 "[I]\ntype = Life\nfadetype = Inverse\nfade = 1\nlifetime = 3\n[N]\ntype = Life\nfadetype = quadratic\nlifetime = 4\n",
          [](DesignFixture& f) {
              const LifeDef* l = f.Def<LifeDef>("L");
              EXPECT_EQ(l->m_health, 1);

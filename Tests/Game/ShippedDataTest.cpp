@@ -4,6 +4,7 @@
 #include "Game/ComponentDefs.h"
 #include "Game/ComponentFactories.h"
 #include "Game/HeadlessResources.h"
+#include "Game/Weapon.h"
 #include "Game/WorldFixture.h"
 #include "Main/EngineSystemFactory.h"
 #include "Network/Network.h"
@@ -175,15 +176,41 @@ TEST_F(ShippedDataTest, EveryLevelRunsSixHundredStepsWithItsComponents) {
             run.m_y = 0.5f;
             m_core->SendMessage(&run);
         }
+        // Everyone fights as well: the heroes fire both weapons and the enemies attack, every
+        // half second, as their orders would arrive from the network.
+        int shotsFired = 0;
         for (int step = 0; step < 600; ++step) {
+            if (step % 30 == 0) {
+                std::vector<uint32_t> attackers;
+                for (int p = 0; p < row.players; ++p)
+                    if (const Entity* hero = g_players[static_cast<size_t>(p)]->m_hero)
+                        attackers.push_back(hero->GetId());
+                for (const auto& entry : g_players.back()->m_entities)
+                    attackers.push_back(entry.first);
+                for (uint32_t id : attackers) {
+                    UseAttackMsg attack;
+                    attack.m_entityId = id;
+                    attack.m_slot = (step / 30) % 2;
+                    attack.m_dirX = 1.0f;
+                    attack.m_dirY = step % 60 == 0 ? 1.0f : -0.5f;
+                    m_core->SendMessage(&attack);
+                }
+            }
+            const size_t before = g_entities.size();
             m_logic->Update(kFixedStepSeconds);
             physics->Update(kFixedStepSeconds);
+            shotsFired += g_entities.size() > before ? 1 : 0;
         }
+        EXPECT_GT(shotsFired, 0) << "the heroes' missiles fly";
         EXPECT_NEAR(g_gameTime, 10.0f, 2.0f / 60.0f);
         EXPECT_GT(m_recorder.Count(MSG_COLLIDE), 0) << "the enemies reach the walls";
         for (const auto& entry : g_entities) {
             const glm::vec2& p = entry.second->GetPosition();
             EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << entry.second->GetDef()->name;
+            // Carried weapons wait off the level.
+            const Weapon* weapon = static_cast<const Weapon*>(entry.second->GetComponent(CT_WEAPON));
+            if (weapon && weapon->GetCarrier())
+                continue;
             EXPECT_TRUE(level.IsOnLevel(p)) << entry.second->GetDef()->name << " at " << p.x << "," << p.y;
         }
         m_scripts.files.clear();
