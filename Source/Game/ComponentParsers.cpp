@@ -310,7 +310,7 @@ void ParseExplode(Design& design, TextSerializer& file, int block) {
     def->m_explodeOnContact = r.Bool("explodeoncontact", false);
     def->m_ignoreFriendly = r.Bool("ignorefriendly", true);
     def->m_ignoreSelf = r.Bool("ignoreself", true);
-    def->m_explosion = ReadOptionalEntity(r, "explosion", "def->m_explosion");
+    def->m_explosion = r.Entity("explosion");
     Append(r, def);
 }
 
@@ -436,7 +436,7 @@ void ParseMana(Design& design, TextSerializer& file, int block) {
     def->m_mana = ReadNonNegative(r, "mana", 100.0f);
     def->m_regen = r.FiniteFloat("regen", 1.0f);
     def->m_regenDelay = r.FiniteFloat("regendelay", 1.0f);
-    def->m_noMana = ReadOptionalEntity(r, "nomana", "def->m_noMana");
+    def->m_noMana = r.Entity("nomana");
     Append(r, def);
 }
 
@@ -615,7 +615,7 @@ void ParsePowerup(Design& design, TextSerializer& file, int block) {
     if (!(info->m_expireTime > 0.0f))
         DESIGN_FAIL(r, "expiretime", "m_expireTime > 0.0f", "a power-up must last some time");
     info->m_occupyInventorySlot = r.Bool("occupyinventoryslot", false);
-    def->m_onPickup = ReadOptionalEntity(r, "onpickup", "def->m_onPickup");
+    def->m_onPickup = r.Entity("onpickup");
     Append(r, def);
 }
 

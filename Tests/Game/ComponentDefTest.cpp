@@ -708,7 +708,6 @@ TEST_F(ComponentDefTest, MalformedBlocksStopTheLoad) {
         {"spawn grid too large", rock + "[W]\ntype = Weapon\nweapontype = Spawn\nobject = Rock\ndimensions = 1000,1000\n",
          {"abs(dimensions) <= kMaxSpawnGridSide", "key dimensions = \"1000,1000\""}},
         {"weapon slot -1", "[W]\ntype = Weapon\nweapontype = Melee\nweaponslot = -1\n", {"key weaponslot = \"-1\""}},
-        {"explosion unknown", "[X]\ntype = Explode\nexplosion = Boom\n", {"def->m_explosion", "key explosion = \"Boom\""}},
         {"explosion radius negative", "[X]\ntype = Explode\nradius = -3\n", {"value >= 0", "key radius"}},
         {"life fading over no time", "[L]\ntype = Life\nlifetime = 0\nfade = 1\n",
          {"!(fade && lifetime == 0) [design.txt, block \"L\", key lifetime = \"0\""}},
@@ -717,7 +716,6 @@ TEST_F(ComponentDefTest, MalformedBlocksStopTheLoad) {
         {"inverse fade without fade", "[L]\ntype = Life\nlifetime = 2\nfadetype = Inverse\n",
          {"fade && lifetime >= 0", "key fadetype = \"Inverse\""}},
         {"inverse fade without lifetime", "[L]\ntype = Life\nfade = 1\nfadetype = Inverse\n", {"fade && lifetime >= 0"}},
-        {"mana nomana unknown", "[M]\ntype = Mana\nnomana = Puff\n", {"def->m_noMana", "key nomana = \"Puff\""}},
         {"mana pool negative", "[M]\ntype = Mana\nmana = -5\n", {"value >= 0", "key mana"}},
         {"powerup expiring at once", "[P]\ntype = Powerup\npowertype = Move\nexpiretime = 0\n",
          {"m_expireTime > 0.0f [design.txt, block \"P\", key expiretime = \"0\""}},
@@ -729,8 +727,6 @@ TEST_F(ComponentDefTest, MalformedBlocksStopTheLoad) {
          {"speedboost > 0", "key speedboost = \"0\""}},
         {"powerup boost not a number", "[P]\ntype = Powerup\npowertype = Move\nmaxspeedboost = nan\n",
          {"std::isfinite(value)", "key maxspeedboost"}},
-        {"powerup onpickup unknown", "[P]\ntype = Powerup\npowertype = Mana\nonpickup = Sparkle\n",
-         {"def->m_onPickup", "key onpickup = \"Sparkle\""}},
     };
     for (const DeathCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -220,6 +220,49 @@ TEST_F(ShippedDataTest, EveryLevelRunsSixHundredStepsWithItsComponents) {
     }
 }
 
+// The shipped hero's bolts kill the tutorial's grunt, which leaves its corpse.
+TEST_F(ShippedDataTest, HeroShootsTheTutorialsGruntDead) {
+    m_session.playerCount = 1;
+    m_session.levelFile = "Levels/TutorialLevel.txt";
+    Physics* physics = Physics::Create();
+    GameLogicServices services;
+    services.session = &m_session;
+    services.scripts = &m_scripts;
+    services.resources = &m_headless;
+    services.installComponents = &InstallComponentFactories;
+    m_logic = GameLogic::Create(services);
+    m_core->m_stateSystems.push_back(m_logic);
+    m_core->m_stateSystems.push_back(physics);
+    m_logic->Initialize();
+    Entity* hero = g_localPlayer->m_hero;
+    ASSERT_NE(hero, nullptr);
+    Entity* grunt = g_players.back()->m_entities.begin()->second;
+    ASSERT_EQ(grunt->GetDef()->name, "Grunt");
+    // The open row at the tutorial's far side.
+    hero->SetPosition(glm::vec2(3.5f, 8.5f));
+    grunt->SetPosition(glm::vec2(8.5f, 8.5f));
+    const uint32_t gruntId = grunt->GetId();
+    for (int step = 0; step < 180 && GetEntity(gruntId); ++step) {
+        if (step % 30 == 0) {
+            UseAttackMsg attack;
+            attack.m_entityId = hero->GetId();
+            attack.m_slot = 0;
+            attack.m_dirX = 1.0f;
+            m_core->SendMessage(&attack);
+        }
+        m_logic->Update(kFixedStepSeconds);
+        physics->Update(kFixedStepSeconds);
+    }
+    EXPECT_EQ(GetEntity(gruntId), nullptr) << "two bolts of 2 kill a grunt of 4";
+    int corpses = 0;
+    for (const auto& entry : g_entities)
+        corpses += entry.second->GetDef()->name == "GruntCorpse" ? 1 : 0;
+    EXPECT_EQ(corpses, 1);
+    EXPECT_EQ(m_recorder.Count(MSG_ENTITY_DIED), 1);
+    EndWorld();
+    delete physics;
+}
+
 // What the level editor saves: each shipped level written back and loaded again places the
 // same entities for the same players, with the same heroes.
 TEST_F(ShippedDataTest, EveryLevelSavedByTheEditorLoadsAsTheSameLevel) {
