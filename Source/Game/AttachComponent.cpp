@@ -42,7 +42,7 @@ void AttachProcess::OnInit() {
         return;
     }
     m_state = RUNNING;
-    m_target->RegisterWatcher(true, this);
+    m_target->AddWatcher(this);
     m_watching = true;
     m_component->GetOwner()->SetPosition(m_target->GetPosition());
 }
@@ -78,6 +78,6 @@ void AttachProcess::Forget() {
 
 void AttachProcess::Unwatch() {
     if (m_watching && !m_target->IsDestroyed())
-        m_target->RegisterWatcher(false, this);
+        m_target->RemoveWatcher(this);
     m_watching = false;
 }

@@ -74,7 +74,7 @@ void Inventory::HandleMessage(IMessage* msg) {
     if (msg->type != MSG_TRIGGER)
         return;
     const TriggerMsg* trigger = static_cast<TriggerMsg*>(msg);
-    if (trigger->m_body.Get() == m_owner && trigger->m_trigger)
+    if (trigger->m_body.Get() == m_owner && trigger->m_trigger.Get())
         PickupPowerup(trigger->m_trigger.Get());
 }
 

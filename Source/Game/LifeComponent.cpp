@@ -7,6 +7,7 @@
 #include "Game/GameLogic.h"
 #include "Game/RenderComponent.h"
 #include "Graphics/Graphics.h"
+#include "Graphics/Material.h"
 #include "Main/Messages.h"
 
 #include <cstdint>

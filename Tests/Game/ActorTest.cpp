@@ -3,8 +3,11 @@
 #include "Game/Actor.h"
 
 #include "Game/CombatWorld.h"
+#include "Game/ComponentDefs.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 

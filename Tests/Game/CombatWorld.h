@@ -3,10 +3,25 @@
 // the network would deliver them.
 #pragma once
 
+#include "Game/Actor.h"
+#include "Game/AttachComponent.h"
+#include "Game/Body.h"
+#include "Game/CollectableComponent.h"
+#include "Game/Combat.h"
+#include "Game/ComponentDefs.h"
+#include "Game/ExplodeComponent.h"
 #include "Game/Game.h"
+#include "Game/Inventory.h"
+#include "Game/LifeComponent.h"
+#include "Game/ManaComponent.h"
+#include "Game/MinimapComponent.h"
+#include "Game/MoveComponent.h"
+#include "Game/Powerup.h"
+#include "Game/Weapon.h"
 #include "Game/MotionWorld.h"
 #include "Main/Messages.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 

@@ -3,6 +3,7 @@
 #include "Game/Powerup.h"
 
 #include "Game/CombatWorld.h"
+#include "Game/LightComponent.h"
 
 #include <gtest/gtest.h>
 
