@@ -3,6 +3,11 @@
 
 #include "Base/Assert.h"
 #include "Base/Log.h"
+#include "Game/Entity.h"
+#include "Game/Level.h"
+#include "Game/MinimapComponent.h"
+#include "Game/Player.h"
+#include "UserInterface/HudReadings.h"
 
 #include <algorithm>
 
@@ -22,6 +27,26 @@ bool Minimap::Generate(int width, int height) {
     SetPixel(m_halfWidth, m_halfHeight, glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
     Create(width, height, m_pixels.data());
     return true;
+}
+
+void Minimap::Update() {
+    if (!IsGenerated() || g_level == nullptr)
+        return;
+    const Entity* hero = FindHero(g_localPlayer);
+    if (hero == nullptr)
+        return;
+    // The registry is ordered by component id, so markers made later paint over older ones.
+    std::vector<MinimapMarker> markers;
+    markers.reserve(MinimapComponent::GetRegistry().size());
+    for (const auto& entry : MinimapComponent::GetRegistry()) {
+        const MinimapComponent* marker = entry.second;
+        if (marker->GetOwner() == nullptr)
+            continue;
+        markers.push_back(MinimapMarker{marker->GetOwner()->GetPosition(), marker->GetColour(),
+                                        marker->IsAlwaysVisible(), &marker->GetOffsets()});
+    }
+    Paint(hero->GetPosition(), markers, [](const glm::vec2& world) { return Level::IsLit(world); });
+    Upload(m_pixels.data());
 }
 
 void Minimap::Paint(const glm::vec2& hero, const std::vector<MinimapMarker>& markers,

@@ -30,6 +30,10 @@ public:
     // object. A side below 1 or above kMaxMinimapSize is refused with a log line naming the
     // value; false then, and the map stays as it was.
     bool Generate(int width, int height);
+    // Repaints around the local hero from every minimap marker of the world and uploads the
+    // map. Nothing before the first Generate, without a level or without a local hero: the map
+    // keeps its last picture.
+    void Update();
     // Clears the map and paints the markers in order, later ones over earlier ones, around a
     // hero at hero; isLit answers whether a world point is on a lit tile. Needs Generate.
     void Paint(const glm::vec2& hero, const std::vector<MinimapMarker>& markers,

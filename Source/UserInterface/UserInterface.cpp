@@ -10,6 +10,7 @@
 #include "Game/Player.h"
 #include "Graphics/UIImageRenderer.h"
 #include "Main/Messages.h"
+#include "UserInterface/HudReadings.h"
 
 #include <algorithm>
 
@@ -204,6 +205,10 @@ bool UserInterface::HandleClick(float x, float y) {
 
 void UserInterface::SetWeaponIcon(uint32_t id) {
     m_weaponIcon = GetUIElement(id);
+    // The hero's first weapons were picked up before the HUD was built: show the one it holds.
+    const WeaponDef* carried = CarriedWeapon(FindHero(g_localPlayer), 1);
+    if (m_weaponIcon != nullptr && carried != nullptr)
+        m_weaponIcon->ChangeTexture(carried->m_icon);
 }
 
 void UserInterface::ShowWeaponIcon(uint32_t carrierId, const std::string& icon) {

@@ -1,8 +1,9 @@
 // The minimap's pixels without GL: generation and its refused sizes, where a marker lands
-// relative to the hero (truncation, the circle, the texture's edges), the light test, and
-// the painting order.
+// relative to the hero (truncation, the circle, the texture's edges), the light test, the
+// painting order, and the markers of a world around its local hero.
 #include "UserInterface/Minimap.h"
 
+#include "HudWorld.h"
 #include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,93 @@ TEST(MinimapTest, FootprintsUnlitTilesAndPaintingOrder) {
     // Two markers on one pixel: the later one's colour.
     map.Paint(kHero, {At({5, 5}, {1, 0, 0}), At({5, 5}, {0, 1, 0})}, Lit);
     EXPECT_EQ(map.GetPixel(37, 27), glm::vec4(0, 1, 0, 1));
+}
+
+const char* kMarkedWorld = R"(
+[Hero]
+type = Entity
+body = RoundBody
+minimap = HeroMarker
+[Coin]
+type = Entity
+minimap = CoinMarker
+[Exit]
+type = Entity
+minimap = ExitMarker
+[Brute]
+type = Entity
+body = WideBody
+minimap = CoinMarker
+[RoundBody]
+type = Body
+shape = Circle
+radius = 0.5
+mass = 1
+[WideBody]
+type = Body
+shape = AAB
+width = 3
+height = 1
+static = 1
+[HeroMarker]
+type = Minimap
+color = 0, 0, 1
+alwaysvisible = 1
+[CoinMarker]
+type = Minimap
+color = 1, 1, 0
+[ExitMarker]
+type = Minimap
+color = 0, 1, 0
+alwaysvisible = 1
+)";
+
+class MinimapWorldTest : public HudWorld {};
+
+TEST_F(MinimapWorldTest, MarkersOfTheWorldShowAroundTheLocalHero) {
+    // 40 x 40 tiles of 2 units: the hero at (20, 20) on a 32 x 32 map (radius 16).
+    StartHud(kMarkedWorld, 40, 40, 2);
+    Minimap& map = m_ui->GetMinimap();
+    map.Update();  // before Generate: nothing to paint, no crash
+    ASSERT_TRUE(map.Generate(32, 32));
+    const std::set<std::pair<int, int>> centreOnly = {{16, 16}};
+    map.Update();  // no hero yet: the picture stays
+    EXPECT_EQ(PaintedPixels(map), centreOnly);
+
+    SpawnLocalHero("Hero", {20, 20});
+    Entity* coin = Spawn("Coin", {24, 20});
+    Spawn("Exit", {20, 10});
+    map.Update();
+    // The hero (always shown) on its own pixels; the exit 10 units down; the coin is dark.
+    EXPECT_EQ(map.GetPixel(16, 16), glm::vec4(0, 0, 1, 1));
+    EXPECT_EQ(map.GetPixel(15, 15), glm::vec4(0, 0, 1, 1));
+    EXPECT_EQ(map.GetPixel(16, 26), glm::vec4(0, 1, 0, 1));
+    EXPECT_EQ(map.GetPixel(20, 16), glm::vec4(0));
+    EXPECT_EQ(PaintedPixels(map).size(), 8u);
+
+    // A light over the coin's tile shows it from the next repaint on.
+    Level::MoveLight(1.0f, glm::vec2(-1.0f), coin->GetPosition());
+    map.Update();
+    EXPECT_EQ(map.GetPixel(20, 16), glm::vec4(1, 1, 0, 1));
+    EXPECT_EQ(PaintedPixels(map).size(), 12u);
+    Level::MoveLight(1.0f, coin->GetPosition(), glm::vec2(-1.0f));
+
+    // A body three units wide on tiles of 2 covers offsets -1 to 1 along x.
+    Level::MoveLight(6.0f, glm::vec2(-1.0f), glm::vec2(20.0f, 28.0f));
+    Spawn("Brute", {20, 28});
+    map.Update();
+    for (int column = 14; column <= 17; ++column)
+        EXPECT_EQ(map.GetPixel(column, 8), glm::vec4(1, 1, 0, 1)) << "column " << column;
+    EXPECT_EQ(map.GetPixel(13, 8), glm::vec4(0));
+    EXPECT_EQ(map.GetPixel(18, 8), glm::vec4(0));
+
+    // After the hero dies the map keeps its last picture.
+    const glm::vec4 before = map.GetPixel(16, 26);
+    Kill(Human()->m_hero);
+    Spawn("Exit", {20, 30});
+    map.Update();
+    EXPECT_EQ(map.GetPixel(16, 26), before);
+    EXPECT_EQ(map.GetPixel(16, 6), glm::vec4(0));
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // The HUD system: click tests, the buff icon row, the local player's element destruction,
-// ids, the per-step walk while callbacks destroy elements, and script errors.
+// ids, the per-step walk while callbacks destroy elements, script errors, and the weapon icon
+// following the local hero's inventory.
 #include "UserInterface/UserInterface.h"
 
 #include "Game/Player.h"
 #include "HudFixture.h"
+#include "HudWorld.h"
 #include "Main/Messages.h"
 
 #include <gtest/gtest.h>
@@ -256,6 +258,99 @@ TEST_F(UserInterfaceTest, TheWeaponIconElementCanGoAndComeBack) {
     EXPECT_EQ(m_ui->GetWeaponIcon(), nullptr);
     m_ui->SetWeaponIcon(12345);
     EXPECT_EQ(m_ui->GetWeaponIcon(), nullptr);
+}
+
+const char* kArmoury = R"(
+[Wand]
+type = Entity
+weapon = WandWeapon
+[Staff]
+type = Entity
+weapon = StaffWeapon
+[Sword]
+type = Entity
+weapon = SwordWeapon
+[Hero]
+type = Entity
+combat = HeroCombat
+inventory = HeroInventory
+[HeroCombat]
+type = Combat
+[HeroInventory]
+type = Inventory
+[WandWeapon]
+type = Weapon
+weapontype = Melee
+weaponslot = 1
+icon = Assets/UserInterface/WandIcon.png
+[StaffWeapon]
+type = Weapon
+weapontype = Melee
+weaponslot = 1
+droppable = 1
+icon = Assets/UserInterface/StaffIcon.png
+[SwordWeapon]
+type = Weapon
+weapontype = Melee
+icon = Assets/UserInterface/SwordIcon.png
+)";
+
+class WeaponIconTest : public HudWorld {
+public:
+    void PickUp(Entity* hero, const std::string& weapon) {
+        Get<Inventory>(hero, CT_INVENTORY)->PickupWeapon(Spawn(weapon, {2, 2}));
+    }
+    std::string Shown(uint32_t id) { return m_ui->GetUIElement(id)->GetImage().m_textureName; }
+};
+
+TEST_F(WeaponIconTest, TheIconFollowsTheLocalHerosSlotOneWeapon) {
+    StartHud(kArmoury);
+    Entity* hero = SpawnLocalHero("Hero", {5, 5});
+    Entity* enemy = Spawn("Hero", {9, 9}, Enemy());
+    const uint32_t icon = MakeIcon();
+    m_ui->SetWeaponIcon(icon);
+    EXPECT_EQ(Shown(icon), DEFAULT_ELEMENT_TEXTURE) << "nothing carried yet";
+    struct Row {
+        Entity* carrier;
+        const char* weapon;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {hero, "Wand", "Assets/UserInterface/WandIcon.png"},
+        {hero, "Sword", "Assets/UserInterface/WandIcon.png"},    // slot 0 shows nothing
+        {enemy, "Staff", "Assets/UserInterface/WandIcon.png"},   // not this machine's hero
+        {hero, "Staff", "Assets/UserInterface/StaffIcon.png"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.weapon);
+        PickUp(row.carrier, row.weapon);
+        EXPECT_EQ(Shown(icon), row.shown);
+        EXPECT_EQ(m_ui->GetUIElement(icon)->GetImage().m_texture, m_textures.textures[row.shown].get());
+    }
+}
+
+TEST_F(WeaponIconTest, AnIconElementMadeLaterShowsTheWeaponAlreadyCarried) {
+    StartHud(kArmoury);
+    Entity* hero = SpawnLocalHero("Hero", {5, 5});
+    PickUp(hero, "Wand");  // before any icon element: as the first weapons at a level's start
+    const uint32_t icon = MakeIcon();
+    m_ui->SetWeaponIcon(icon);
+    EXPECT_EQ(Shown(icon), "Assets/UserInterface/WandIcon.png");
+}
+
+TEST_F(WeaponIconTest, ADestroyedIconElementTakesNoMorePickups) {
+    StartHud(kArmoury);
+    Entity* hero = SpawnLocalHero("Hero", {5, 5});
+    const uint32_t icon = MakeIcon();
+    const uint32_t other = MakeIcon();
+    m_ui->SetWeaponIcon(icon);
+    DestroyUIElementMsg destroy;
+    destroy.m_player = 0;
+    destroy.m_elementId = icon;
+    Send(destroy);
+    EXPECT_EQ(m_ui->GetUIElement(icon), nullptr);
+    PickUp(hero, "Wand");
+    EXPECT_EQ(Shown(other), DEFAULT_ELEMENT_TEXTURE);
 }
 
 } // namespace
