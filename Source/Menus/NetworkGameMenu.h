@@ -1,0 +1,21 @@
+// Waiting for a network game: the search, then the wait for the other players, as text
+// lines. "Server not found" stays for 3 s, then the menu closes. Deleting the menu gives the
+// search up (the network ignores that once a game runs).
+#pragma once
+
+#include "Menus/IMenu.h"
+
+class NetworkGameMenu : public IMenu {
+public:
+    NetworkGameMenu();
+    // Sends CancelWaitingServerMsg.
+    ~NetworkGameMenu() override;
+    void Build() override;
+    void HandleMessage(IMessage* msg) override;
+    // Queues the texts; counts down after "not found". The button's frame stays as it is.
+    void Update(float dt) override;
+
+    bool m_waiting = false;
+    bool m_notFound = false;
+    float m_countdown = 3.0f;  // seconds left after "not found"
+};
