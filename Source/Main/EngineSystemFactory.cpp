@@ -10,6 +10,7 @@
 #include "Input/InputSystem.h"
 #include "Main/ISystem.h"
 #include "Main/WindowsSystem.h"
+#include "Menus/Menus.h"
 #include "Network/Network.h"
 #include "Physics/Physics.h"
 
@@ -46,7 +47,17 @@ void EngineSystemFactory::CreatePersistentSystems(std::vector<ISystem*>& systems
     systems.push_back(InputSystem::Create());
     systems.push_back(Audio::Create());
     CreateNetwork(systems);
-    systems.push_back(new PlaceholderSystem("MenuSystem"));
+    systems.push_back(MenuSystem::Create());
+}
+
+void EngineSystemFactory::ShowSplash() {
+    if (g_menuSystem != nullptr)
+        g_menuSystem->ShowSplash();
+}
+
+void EngineSystemFactory::ShowMainMenu() {
+    if (g_menuSystem != nullptr)
+        g_menuSystem->ShowMainMenu();
 }
 
 void EngineSystemFactory::CreateNetwork(std::vector<ISystem*>& systems) {
