@@ -63,6 +63,9 @@ public:
     // Hides every picture of a shown menu, or shows those of a hidden one (appended again).
     virtual void ToggleVisible();
     virtual void Relayout();
+    // Queues this frame's texts; called every frame for the top menu, since the text pass
+    // draws only what was queued for its frame and frames may come faster than menu ticks.
+    virtual void QueueTexts() {}
 
     // Appends a button with that many frames, placed by the caller; at most kMaxMenuButtons.
     MenuButton& AppendButton(int frameCount);

@@ -8,7 +8,6 @@ LostConnectionMenu::LostConnectionMenu() { LostConnectionMenu::Build(); }
 
 void LostConnectionMenu::Build() { AddButton("Assets\\Menu\\quittomenubutton.png", LeaveLostConnection); }
 
-void LostConnectionMenu::Update(float dt) {
+void LostConnectionMenu::QueueTexts() {
     g_menuSystem->Services().QueueText("Lost connection", glm::vec2(100.0f, 200.0f));
-    IMenu::Update(dt);
 }

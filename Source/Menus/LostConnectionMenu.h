@@ -8,6 +8,5 @@ class LostConnectionMenu : public IMenu {
 public:
     LostConnectionMenu();
     void Build() override;
-    // Queues "Lost connection", then the default frames.
-    void Update(float dt) override;
+    void QueueTexts() override;
 };

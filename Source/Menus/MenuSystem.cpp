@@ -107,12 +107,14 @@ bool MenuSystem::IsRootOnly() const {
 
 void MenuSystem::Update(float dt) {
     m_accumulator += dt;
-    if (m_accumulator < m_interval)
-        return;
+    if (m_accumulator >= m_interval) {
+        if (IMenu* top = GetTopMenu())
+            top->Update(m_interval);
+        DeletePending();
+        m_accumulator -= m_interval;
+    }
     if (IMenu* top = GetTopMenu())
-        top->Update(m_interval);
-    DeletePending();
-    m_accumulator -= m_interval;
+        top->QueueTexts();
 }
 
 void MenuSystem::DeletePending() {

@@ -33,7 +33,7 @@ public:
     void Initialize() override;
     std::string GetName() override { return "MenuSystem"; }
     // dt: the frame time in seconds. One top-menu update and the deletion of closed menus
-    // per 1/60 s of accumulated time, at most once per call.
+    // per 1/60 s of accumulated time, at most once per call; then the top menu's texts.
     void Update(float dt) override;
     void HandleMessage(IMessage* msg) override;
 

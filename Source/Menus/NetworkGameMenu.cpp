@@ -30,14 +30,18 @@ void NetworkGameMenu::HandleMessage(IMessage* msg) {
 }
 
 void NetworkGameMenu::Update(float dt) {
+    if (!m_notFound)
+        return;
+    m_countdown -= dt;
+    if (m_countdown <= 0.0f)
+        g_menuSystem->PopMenu();
+}
+
+void NetworkGameMenu::QueueTexts() {
     IMenuServices& services = g_menuSystem->Services();
     services.QueueText("Searching for server", glm::vec2(100.0f, 200.0f));
     if (m_waiting)
         services.QueueText("Waiting for players", glm::vec2(100.0f, 300.0f));
-    if (!m_notFound)
-        return;
-    services.QueueText("Server not found", glm::vec2(100.0f, 400.0f));
-    m_countdown -= dt;
-    if (m_countdown <= 0.0f)
-        g_menuSystem->PopMenu();
+    if (m_notFound)
+        services.QueueText("Server not found", glm::vec2(100.0f, 400.0f));
 }

@@ -12,8 +12,10 @@ public:
     ~NetworkGameMenu() override;
     void Build() override;
     void HandleMessage(IMessage* msg) override;
-    // Queues the texts; counts down after "not found". The button's frame stays as it is.
+    // Counts down after "not found". The button's frame stays as it is.
     void Update(float dt) override;
+    // "Searching for server", and "Waiting for players" or "Server not found" once known.
+    void QueueTexts() override;
 
     bool m_waiting = false;
     bool m_notFound = false;

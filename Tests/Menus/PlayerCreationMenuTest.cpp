@@ -96,6 +96,24 @@ TEST_F(PlayerCreationMenuTest, ServerNotFoundShowsForThreeSecondsThenTheNameIsSt
     ExpectRegisteredPicturesAreLive();
 }
 
+TEST_F(PlayerCreationMenuTest, TheTextsAreQueuedForEveryFrameFasterThanTheTick) {
+    OpenPlayerCreation()->m_buttons[1].Press();
+    ServerNotFoundMsg notFound;
+    Menus().HandleMessage(&notFound);
+    m_services.texts.clear();
+    // Ten frames of 2 ms: one menu tick at most, yet every frame draws the lines.
+    for (int frame = 0; frame < 10; ++frame)
+        Menus().Update(0.002f);
+    EXPECT_EQ(m_services.texts.size(), 20u);
+    LostConnectionMsg lost;
+    Menus().HandleMessage(&lost);
+    m_services.texts.clear();
+    for (int frame = 0; frame < 10; ++frame)
+        Menus().Update(0.002f);
+    ASSERT_EQ(m_services.texts.size(), 10u);
+    EXPECT_EQ(m_services.texts[9].text, "Lost connection");
+}
+
 TEST_F(PlayerCreationMenuTest, EscapeCancelsTheSearchAtOnce) {
     OpenPlayerCreation()->m_buttons[1].Press();
     m_services.Clear();
