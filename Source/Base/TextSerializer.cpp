@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <system_error>
 
 namespace {
@@ -149,6 +150,10 @@ TextSerializer::~TextSerializer() {
 
 bool TextSerializer::Open(const std::string& fileName) {
     m_fileName = fileName;
+    // A folder opens as a stream on Linux, and the first read then throws.
+    std::error_code ec;
+    if (std::filesystem::is_directory(fileName, ec))
+        return false;
     std::ifstream in(fileName, std::ios::binary);
     if (!in)
         return false;
@@ -324,6 +329,12 @@ int TextToInt(const std::string& text) {
     if (value < INT_MIN)
         return INT_MIN;
     return static_cast<int>(value);
+}
+
+std::string FloatToText(float value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
 }
 
 void TrimString(std::string& s) {

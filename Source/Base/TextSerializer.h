@@ -40,8 +40,8 @@ public:
     // Asserts "!\"File not closed\"" while sections are held.
     ~TextSerializer() override;
 
-    // Reads the whole file; false when it cannot be opened. Opening again without Close
-    // appends the new sections.
+    // Reads the whole file; false when it cannot be opened or is a folder. Opening again
+    // without Close appends the new sections.
     bool Open(const std::string& fileName) override;
     // Parses text as the contents of a file called fileName (the name Save writes to).
     void Parse(const std::string& fileName, const std::string& text);
@@ -90,6 +90,9 @@ private:
 // INT_MAX: atoi is undefined beyond the int range and glibc's wraps it, so "4294967312" would
 // read as a plausible 16.
 int TextToInt(const std::string& text);
+// The standard stream form of a float, the number form design and level files are written in:
+// at most 6 significant figures and no trailing zeros (0.1, 20, 1.5).
+std::string FloatToText(float value);
 // White space (space, tab, line feed, vertical tab, form feed, carriage return) off both ends.
 void TrimString(std::string& s);
 // A to Z become a to z; other characters stay.

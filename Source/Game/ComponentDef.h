@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class Component;
@@ -70,4 +71,8 @@ public:
     float height = 0.0f;
     std::string createsound;  // sound-table names; empty for none
     std::string deathsound;
+    // Reference keys of the block whose value named no definition when it was read (a Script
+    // block while the level editor runs, a misspelt corpse), as key and value: saving writes
+    // them back, so the file keeps what the design could not link.
+    std::vector<std::pair<std::string, std::string>> unlinkedKeys;
 };

@@ -150,8 +150,11 @@ void Design::LinkEntity(TextSerializer& file, int block) {
     EntityDef* def = GetEntityDef(blockName);
     QASSERT(def);
     const std::string corpse = file.ReadString(block, "corpse", "");
-    if (!corpse.empty())
+    if (!corpse.empty()) {
         def->corpse = GetEntityDef(corpse);
+        if (!def->corpse)
+            def->unlinkedKeys.emplace_back("corpse", corpse);
+    }
     for (int t = 0; t < NUM_COMPONENT_TYPES; ++t) {
         std::string key = m_typeNames[t];
         ToLowerString(key);
@@ -160,6 +163,7 @@ void Design::LinkEntity(TextSerializer& file, int block) {
             continue;
         ComponentDef* component = GetComponentDef(value);
         if (!component) {
+            def->unlinkedKeys.emplace_back(key, value);
             if (!(t == CT_SCRIPT && m_inLevelEditor))
                 Log("Design: entity \"%s\": %s \"%s\" names no definition", blockName.c_str(), key.c_str(),
                     value.c_str());

@@ -53,6 +53,20 @@ public:
     bool IsLevelEditor() const { return m_inLevelEditor; }
     IDesignResources* GetResources() const { return m_resources; }
 
+    // Level editor: a new entity definition named name, a copy of source whose Render, Body,
+    // TriggerBody and Emitter definitions are copies of source's (each named after its own
+    // with "1" appended until the name is free: Wall1, Wall11, ...) and whose other component
+    // definitions are source's own, shared. Source itself, when any definition already has
+    // that name or the name would not read back from the design and level files (blank,
+    // blanks at an end, or one of ; [ ] = , ( ) | or a line break).
+    EntityDef* CloneEntityDef(EntityDef* source, const std::string& name);
+    // Level editor: writes every entity definition and every Render, Body, TriggerBody, Light
+    // and Emitter definition into its block of file (found by name, else appended), keeping
+    // the blocks and keys it does not write, through a temporary file. A file that does not
+    // exist is created. False, with a log line, when file is empty, exists but cannot be
+    // read, or cannot be written; the file is then left as it was.
+    [[nodiscard]] bool Save(const std::string& file) const;
+
     // Used by the block readers: appends a definition the design then owns.
     void AddComponentDef(ComponentDef* def);
     // Which file a block of the merged file came from, for error messages.
@@ -62,6 +76,8 @@ private:
     bool MakesDefinition(const std::string& type) const;
     void ParseEntity(TextSerializer& file, int block);
     void LinkEntity(TextSerializer& file, int block);
+    bool IsNameTaken(const std::string& name) const;
+    ComponentDef* CloneComponentDef(const ComponentDef& source);
 
     DesignBlockFn m_parsers[NUM_COMPONENT_TYPES] = {};
     DesignBlockFn m_linkers[NUM_COMPONENT_TYPES] = {};

@@ -1,6 +1,7 @@
-// What the design loader needs from the resource manager: materials for render definitions,
-// textures and shader programs for emitters. The graphics system provides the real one; tests
-// provide a recorder, so design files load without a GL context.
+// What the design needs from the resource manager: materials for render definitions, textures
+// and shader programs for emitters, and (for saving and cloning in the level editor) the names
+// they were made from. The graphics system provides the real one; tests provide a recorder, so
+// design files load and save without a GL context.
 #pragma once
 
 #include <glm/vec3.hpp>
@@ -10,6 +11,17 @@
 class GLSLShader;
 class Material;
 class Texture;
+
+// What a material was made from: the names its resources are stored under ("" for none, or for
+// one stored under no name) and its colour.
+struct MaterialNames {
+    std::string model;
+    std::string diffuse;
+    std::string shader;
+    std::string normal;
+    std::string effect;
+    glm::vec3 colour{1.0f, 1.0f, 1.0f};
+};
 
 class IDesignResources {
 public:
@@ -23,4 +35,12 @@ public:
     // Cached resources owned by the resource manager; an empty texture name gives null.
     virtual Texture* GetTexture(const std::string& name) = 0;
     virtual GLSLShader* GetShader(const std::string& name) = 0;
+
+    // A new material owned by the caller with the same resources and colour as source (the
+    // resources themselves stay shared). Freed with DestroyMaterial.
+    virtual Material* CloneMaterial(const Material* source) = 0;
+    [[nodiscard]] virtual MaterialNames GetMaterialNames(const Material* material) const = 0;
+    // The name a texture or program is stored under; "" for null or an unknown one.
+    [[nodiscard]] virtual std::string GetTextureName(const Texture* texture) const = 0;
+    [[nodiscard]] virtual std::string GetShaderName(const GLSLShader* shader) const = 0;
 };

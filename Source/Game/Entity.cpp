@@ -5,6 +5,7 @@
 #include "Base/Assert.h"
 #include "Base/Log.h"
 #include "Game/Component.h"
+#include "Game/Design.h"
 #include "Game/GameLogic.h"
 #include "Game/Player.h"
 #include "Main/Messages.h"
@@ -186,4 +187,23 @@ Entity* Entity::DuplicateSelected() {
         copy->m_components[i]->OnRotationChanged(m_rotation);
     }
     return copy;
+}
+
+bool Entity::CloneSelectedDef(const std::string& name) {
+    QASSERT(g_design && m_def);
+    EntityDef* clone = g_design->CloneEntityDef(m_def, name);
+    if (clone == m_def)
+        return false;
+    m_def = clone;
+    // By type, not by position: a definition whose component class has no factory made no
+    // component, so the two lists need not line up.
+    for (Component* component : m_components) {
+        for (ComponentDef* def : clone->components) {
+            if (def->type == component->GetType()) {
+                component->SetDef(def);
+                break;
+            }
+        }
+    }
+    return true;
 }

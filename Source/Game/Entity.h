@@ -57,6 +57,10 @@ public:
     void SetPlayer(Player* player);
     // A copy at the same place and angle whose components copy this one's.
     Entity* DuplicateSelected();
+    // Gives this entity a definition of its own: a copy of its definition named name
+    // (Design::CloneEntityDef on g_design), each component moved to the copy's definition of
+    // its type. False, with nothing changed, when the design made no copy (the name is taken).
+    bool CloneSelectedDef(const std::string& name);
 
     EntityDef* GetDef() const { return m_def; }
     Player* GetOwner() const { return m_owner; }

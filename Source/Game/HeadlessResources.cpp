@@ -1,6 +1,7 @@
 // Headless design resources: existence checks of the named files and opaque handles.
 #include "Game/HeadlessResources.h"
 
+#include "Base/Assert.h"
 #include "Base/Log.h"
 
 #include <filesystem>
@@ -36,8 +37,9 @@ bool IsShaderProgramName(const std::string& name) {
     return false;
 }
 
-HeadlessDesignResources::Handle* HeadlessDesignResources::Cached(const std::string& name) {
-    std::unique_ptr<Handle>& slot = m_cache[name];
+HeadlessDesignResources::Handle* HeadlessDesignResources::Cached(
+    std::map<std::string, std::unique_ptr<Handle>>& cache, const std::string& name) {
+    std::unique_ptr<Handle>& slot = cache[name];
     if (!slot)
         slot.reset(new Handle{name});
     return slot.get();
@@ -46,7 +48,6 @@ HeadlessDesignResources::Handle* HeadlessDesignResources::Cached(const std::stri
 Material* HeadlessDesignResources::CreateMaterial(const std::string& modelName, const std::string& diffuseName,
                                                   const std::string& shaderName, const std::string& normalName,
                                                   const glm::vec3& colour, const std::string& effectName) {
-    (void)colour;
     for (const std::string* name : {&modelName, &diffuseName, &shaderName, &normalName, &effectName}) {
         if (!name->empty())
             m_requested.push_back(*name);
@@ -65,11 +66,30 @@ Material* HeadlessDesignResources::CreateMaterial(const std::string& modelName, 
         Log("Resources: shader \"%s\" is no shader program", shaderName.c_str());
         return nullptr;
     }
-    return reinterpret_cast<Material*>(new Handle{modelName});
+    MaterialHandle* handle = new MaterialHandle();
+    handle->names = MaterialNames{modelName, diffuseName, shaderName, normalName, effectName, colour};
+    return reinterpret_cast<Material*>(handle);
 }
 
 void HeadlessDesignResources::DestroyMaterial(Material* material) {
-    delete reinterpret_cast<Handle*>(material);
+    delete reinterpret_cast<MaterialHandle*>(material);
+}
+
+Material* HeadlessDesignResources::CloneMaterial(const Material* source) {
+    QASSERT(source);
+    return reinterpret_cast<Material*>(new MaterialHandle(*reinterpret_cast<const MaterialHandle*>(source)));
+}
+
+MaterialNames HeadlessDesignResources::GetMaterialNames(const Material* material) const {
+    return material ? reinterpret_cast<const MaterialHandle*>(material)->names : MaterialNames();
+}
+
+std::string HeadlessDesignResources::GetTextureName(const Texture* texture) const {
+    return texture ? reinterpret_cast<const Handle*>(texture)->name : std::string();
+}
+
+std::string HeadlessDesignResources::GetShaderName(const GLSLShader* shader) const {
+    return shader ? reinterpret_cast<const Handle*>(shader)->name : std::string();
 }
 
 Texture* HeadlessDesignResources::GetTexture(const std::string& name) {
@@ -80,7 +100,7 @@ Texture* HeadlessDesignResources::GetTexture(const std::string& name) {
         Log("Resources: texture \"%s\" not found", name.c_str());
         return nullptr;
     }
-    return reinterpret_cast<Texture*>(Cached(name));
+    return reinterpret_cast<Texture*>(Cached(m_textures, name));
 }
 
 GLSLShader* HeadlessDesignResources::GetShader(const std::string& name) {
@@ -89,5 +109,5 @@ GLSLShader* HeadlessDesignResources::GetShader(const std::string& name) {
         Log("Resources: shader \"%s\" is no shader program", name.c_str());
         return nullptr;
     }
-    return reinterpret_cast<GLSLShader*>(Cached("shader:" + name));
+    return reinterpret_cast<GLSLShader*>(Cached(m_shaders, name));
 }

@@ -17,7 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
-#include <sstream>
+#include <utility>
 #include <vector>
 
 Level* g_level = nullptr;
@@ -69,12 +69,6 @@ int DiscReach(float r, int limit) {
     if (reach < 0.0f)
         return 0;
     return reach > static_cast<float>(limit) ? limit : static_cast<int>(reach);
-}
-
-std::string FormatNumber(float value) {
-    std::ostringstream out;
-    out << value;
-    return out.str();
 }
 
 } // namespace
@@ -244,8 +238,8 @@ int WholeDegrees(float degrees) {
 
 std::string PlacementText(const Entity& entity, int tileSize) {
     const float ts = static_cast<float>(tileSize);
-    return entity.GetDef()->name + "(" + FormatNumber(entity.GetPosition().x / ts) + "|" +
-           FormatNumber(entity.GetPosition().y / ts) + "|" + std::to_string(WholeDegrees(entity.GetRotation())) +
+    return entity.GetDef()->name + "(" + FloatToText(entity.GetPosition().x / ts) + "|" +
+           FloatToText(entity.GetPosition().y / ts) + "|" + std::to_string(WholeDegrees(entity.GetRotation())) +
            ")";
 }
 
@@ -292,6 +286,21 @@ void WritePlacements(Section& section, int tileSize) {
 
 } // namespace
 
+// Every INFO value the loader reads and the level holds. A text is written when it has a value
+// or the file has its key, so an empty one does not add a key the file never had.
+void Level::WriteInfo(Section& section) const {
+    section.SetValue("mapsizex", std::to_string(m_mapSizeX));
+    section.SetValue("mapsizey", std::to_string(m_mapSizeY));
+    section.SetValue("tilesize", std::to_string(m_tileSize));
+    const std::pair<const char*, const std::string*> texts[] = {
+        {"displayname", &m_displayName}, {"designfile", &m_designFileName}, {"nextlevel", &m_nextLevel}};
+    for (const auto& text : texts) {
+        const bool hasKey = std::find(section.keys.begin(), section.keys.end(), text.first) != section.keys.end();
+        if (!text.second->empty() || hasKey)
+            section.SetValue(text.first, *text.second);
+    }
+}
+
 bool Level::Save() {
     QASSERT(m_levelFile);
     bool wroteEntities = false;
@@ -299,8 +308,7 @@ bool Level::Save() {
         const std::string name = m_levelFile->GetSectionName(i);
         Section& section = m_levelFile->GetSection(i);
         if (name == "INFO") {
-            section.SetValue("mapsizex", std::to_string(m_mapSizeX));
-            section.SetValue("mapsizey", std::to_string(m_mapSizeY));
+            WriteInfo(section);
         } else if (name == "ENTITIES") {
             WritePlacements(section, m_tileSize);
             wroteEntities = true;

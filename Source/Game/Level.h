@@ -14,6 +14,7 @@ class Interactive;
 class Player;
 class RigidBody;
 class TextSerializer;
+struct Section;
 
 // Level sizes accepted from a file: tiles per side and world units per tile.
 constexpr int kMaxMapSize = 1024;
@@ -53,8 +54,10 @@ public:
     // the hero and the spawn point, then CreateHeroMsg), then "enemy", then "neutral". A local
     // player index that names no human player is logged and player 1 is taken.
     void CreateEntities(int section, int localPlayerIndex);
-    // Writes the map sizes and every player's placements, each hero last, into the level file
-    // through a temporary file. False, with a log line, when nothing could be written.
+    // Writes the INFO values (sizes, tile size, display name, design file, next level) and
+    // every player's placements, each hero last, into the level file through a temporary file;
+    // other keys and sections keep their text. False, with a log line, when nothing could be
+    // written.
     [[nodiscard]] bool Save();
     // Frees the tiles and clears g_level (GameLogic::EndGame).
     void FreeTiles();
@@ -110,6 +113,7 @@ private:
                           const std::function<void(Level& level, int x, int y, int delta)>& mark);
     void ForEachDiscTile(int tileX, int tileY, float r, const std::function<void(TerrainTile&)>& visit);
     bool Refuse(const char* key, int value, int maxValue);
+    void WriteInfo(Section& section) const;
     void PlaceList(int section, const std::string& key, Player* player, bool heroes);
     void ChangeFootprint(int tileX, int tileY, int nx, int ny, int delta);
 

@@ -108,6 +108,24 @@ Material* ResourceManager::CreateMaterial(const std::string& modelName, const st
 
 void ResourceManager::DestroyMaterial(Material* material) { delete material; }
 
+Material* ResourceManager::CloneMaterial(const Material* source) {
+    QASSERT(source);
+    return new Material(*source);
+}
+
+MaterialNames ResourceManager::GetMaterialNames(const Material* material) const {
+    MaterialNames names;
+    if (!material)
+        return names;
+    names.model = GetModelName(material->m_model);
+    names.diffuse = GetTextureName(material->m_diffuse);
+    names.shader = GetShaderName(material->m_shader);
+    names.normal = GetTextureName(material->m_normalMap);
+    names.effect = GetTextureName(material->m_effectTexture);
+    names.colour = material->m_colour;
+    return names;
+}
+
 std::string ResourceManager::GetTextureName(const Texture* texture) const { return m_textures.NameOf(texture); }
 
 std::string ResourceManager::GetShaderName(const GLSLShader* shader) const { return m_shaders.NameOf(shader); }

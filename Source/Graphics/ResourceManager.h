@@ -45,10 +45,12 @@ public:
                              const std::string& shaderName, const std::string& normalName,
                              const glm::vec3& colour, const std::string& effectName) override;
     void DestroyMaterial(Material* material) override;
+    Material* CloneMaterial(const Material* source) override;
+    [[nodiscard]] MaterialNames GetMaterialNames(const Material* material) const override;
 
     // The name a resource is stored under, or "" for one this manager does not own.
-    [[nodiscard]] std::string GetTextureName(const Texture* texture) const;
-    [[nodiscard]] std::string GetShaderName(const GLSLShader* shader) const;
+    [[nodiscard]] std::string GetTextureName(const Texture* texture) const override;
+    [[nodiscard]] std::string GetShaderName(const GLSLShader* shader) const override;
     [[nodiscard]] std::string GetModelName(const RenderableObject* model) const;
 
     [[nodiscard]] size_t ModelCount() const { return m_models.Size(); }

@@ -2,6 +2,7 @@
 // place in that order, so start-up and shutdown already run in the real order.
 #include "Main/EngineSystemFactory.h"
 
+#include "ArtPipeline/ArtPipeline.h"
 #include "Audio/Audio.h"
 #include "Base/Assert.h"
 #include "Base/Log.h"
@@ -27,6 +28,16 @@ private:
     const char* m_name;
 };
 
+// The window icon comes through the picture loader like every other picture; a missing or
+// refused one is logged there and the window keeps its default icon.
+void SetWindowIcon(GameWindow& window) {
+    const std::optional<ImageData> icon = LoadImageData("game.ico");
+    if (!icon)
+        return;
+    const bool redFirst = icon->layout == PIXELS_RGB || icon->layout == PIXELS_RGBA;
+    window.SetIcon(icon->pixels.data(), icon->width, icon->height, icon->bytesPerPixel, redFirst);
+}
+
 } // namespace
 
 EngineSystemFactory::EngineSystemFactory() = default;
@@ -37,6 +48,7 @@ EngineSystemFactory::~EngineSystemFactory() {
 
 void EngineSystemFactory::CreatePersistentSystems(std::vector<ISystem*>& systems) {
     systems.push_back(WindowsSystem::Create());
+    SetWindowIcon(g_windowsSystem->m_gameWindow);
     systems.push_back(Graphics::Create(g_windowsSystem->m_gameWindow.m_width, g_windowsSystem->m_gameWindow.m_height));
     m_twoDLayer = std::make_unique<TwoDLayer>(g_graphics->m_resources);
     g_graphics->SetFramePasses(m_twoDLayer.get());

@@ -25,7 +25,6 @@ WindowsSystem* WindowsSystem::Create() {
 WindowsSystem::WindowsSystem(bool developerWindow) : m_router(*this) {
     InstallSdlMessageBoxHook();
     m_gameWindow.Open(developerWindow);
-    m_gameWindow.LoadIcon("game.ico");
     m_gameWindow.OpenFirstController();
 }
 

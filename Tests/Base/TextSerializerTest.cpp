@@ -164,6 +164,9 @@ TEST_F(TextSerializerTest, SaveRefusesWhatWouldNotReadBackAndReportsFailures) {
     missing.FindOrAddSection("A");
     EXPECT_FALSE(missing.Save());
     missing.Close();
+    TextSerializer folder;
+    EXPECT_FALSE(folder.Open(m_dir.string()));
+    folder.Close();
     CloseLog();
     g_dataFolder = savedFolder;
     const std::string log = ReadFile(logPath);

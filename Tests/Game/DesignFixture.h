@@ -5,11 +5,13 @@
 #include "Base/Base.h"
 #include "Base/TextSerializer.h"
 #include "Game/Game.h"
+#include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -23,7 +25,8 @@ inline void PrintTo(const ivec2& v, std::ostream* os) { *os << "(" << v.x << ", 
 inline void PrintTo(const vec3& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ", " << v.z << ")"; }
 } // namespace glm
 
-// Records every request and hands out tokens; counts the materials still alive.
+// Records every request and hands out tokens that know their names; counts the materials
+// still alive.
 class RecordingResources : public IDesignResources {
 public:
     struct MaterialCall {
@@ -37,34 +40,51 @@ public:
                              const glm::vec3& colour, const std::string& effectName) override {
         m_materials.push_back({modelName, diffuseName, shaderName, normalName, colour, effectName});
         ++m_liveMaterials;
-        return reinterpret_cast<Material*>(new char('m'));
+        return reinterpret_cast<Material*>(new MaterialCall(m_materials.back()));
     }
     void DestroyMaterial(Material* material) override {
         --m_liveMaterials;
-        delete reinterpret_cast<char*>(material);
+        delete reinterpret_cast<MaterialCall*>(material);
     }
     Texture* GetTexture(const std::string& name) override {
         m_textures.push_back(name);
-        return name.empty() ? nullptr : reinterpret_cast<Texture*>(&m_token);
+        return name.empty() ? nullptr : reinterpret_cast<Texture*>(Token(name));
     }
     GLSLShader* GetShader(const std::string& name) override {
         m_shaders.push_back(name);
-        return reinterpret_cast<GLSLShader*>(&m_token);
+        return reinterpret_cast<GLSLShader*>(Token(name));
     }
+    Material* CloneMaterial(const Material* source) override {
+        ++m_liveMaterials;
+        ++m_clonedMaterials;
+        return reinterpret_cast<Material*>(new MaterialCall(*reinterpret_cast<const MaterialCall*>(source)));
+    }
+    MaterialNames GetMaterialNames(const Material* material) const override {
+        const MaterialCall& m = *reinterpret_cast<const MaterialCall*>(material);
+        return MaterialNames{m.model, m.diffuse, m.shader, m.normal, m.effect, m.colour};
+    }
+    std::string GetTextureName(const Texture* texture) const override { return NameOf(texture); }
+    std::string GetShaderName(const GLSLShader* shader) const override { return NameOf(shader); }
 
     std::vector<MaterialCall> m_materials;
     std::vector<std::string> m_textures;
     std::vector<std::string> m_shaders;
     int m_liveMaterials = 0;
-    char m_token = 't';
-};
+    int m_clonedMaterials = 0;
 
-inline std::string ReadWholeFile(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+private:
+    std::string* Token(const std::string& name) {
+        std::unique_ptr<std::string>& slot = m_tokens[name];
+        if (!slot)
+            slot = std::make_unique<std::string>(name);
+        return slot.get();
+    }
+    std::string NameOf(const void* token) const {
+        return token ? *static_cast<const std::string*>(token) : std::string();
+    }
+
+    std::map<std::string, std::unique_ptr<std::string>> m_tokens;
+};
 
 class DesignFixture : public ::testing::Test {
 public:

@@ -213,4 +213,23 @@ TEST_F(EntityTest, TheEditorHelpersTurnAndDuplicateEveryEntityOfTheDefinition) {
     EXPECT_EQ(g_neutralPlayer->m_entities.count(first->GetId()), 1u);
 }
 
+TEST_F(EntityTest, ACopiedDefinitionMovesOnlyThatEntityOntoItsOwnDefinitions) {
+    Entity* first = Make("Knight");
+    Entity* second = Make("Knight");
+    EXPECT_FALSE(first->CloneSelectedDef("Coin"));
+    EXPECT_EQ(first->GetDef()->name, "Knight");
+    ASSERT_TRUE(first->CloneSelectedDef("KnightCopy"));
+    EXPECT_EQ(first->GetDef(), g_design->GetEntityDef("KnightCopy"));
+    EXPECT_EQ(second->GetDef()->name, "Knight");
+    std::vector<std::string> firstDefs;
+    std::vector<std::string> secondDefs;
+    for (const Component* component : first->GetComponents())
+        firstDefs.push_back(component->GetDef()->name);
+    for (const Component* component : second->GetComponents())
+        secondDefs.push_back(component->GetDef()->name);
+    // Body definitions are copied for the entity; the others stay shared.
+    EXPECT_EQ(firstDefs, (std::vector<std::string>{"KnightBody1", "KnightScript", "KnightLife"}));
+    EXPECT_EQ(secondDefs, (std::vector<std::string>{"KnightBody", "KnightScript", "KnightLife"}));
+}
+
 } // namespace

@@ -12,6 +12,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -331,6 +333,37 @@ TEST_F(LevelSaveTest, AFileWithoutEntitiesGainsTheSectionAndAFailedSaveIsReporte
     EXPECT_EQ(SavedEntities(), "player1=;enemy=;neutral=Marker(2|3|0);");
     std::filesystem::remove_all(m_folder.Path() / "Levels");
     EXPECT_FALSE(m_logic->m_level->Save());
+}
+
+TEST_F(LevelSaveTest, ASavedLevelIsTheSameLevelAndTheTileSizeIsKept) {
+    m_session.playerCount = 2;
+    StartWorld(kWorldDesign, "; a comment\n[INFO]\ndisplayname = Test Hall\nmapsizex = 10\nmapsizey = 8\n"
+                             "tilesize = 2\nnextlevel = Levels/Next.txt\nscriptfile = Scripts/Test.lua\n[ENTITIES]\n"
+                             "player1 = Marker(1|1), Knight(3|4|90)\nplayer2 = Knight(4.5|2)\n"
+                             "enemy = Coin(2.5|2.5|270)\nneutral = Marker(0.5|0.5)\n",
+               true);
+    const std::vector<std::string> before = WorldPicture();
+    ASSERT_TRUE(m_logic->m_level->Save());
+    EndWorld();
+    StartWorld(kWorldDesign, ReadWholeFile(m_folder.Path() / "Levels/Test.txt"), true);
+    EXPECT_EQ(WorldPicture(), before);
+    EXPECT_EQ(g_level->m_displayName, "Test Hall");
+    EXPECT_EQ(g_level->m_tileSize, 2);
+
+    // A new tile size is written with the placements measured in it: the world stays put.
+    m_logic->m_level->m_tileSize = 1;
+    m_logic->m_level->m_mapSizeX = 20;
+    m_logic->m_level->m_mapSizeY = 16;
+    ASSERT_TRUE(m_logic->m_level->Save());
+    EndWorld();
+    const std::string saved = ReadWholeFile(m_folder.Path() / "Levels/Test.txt");
+    StartWorld(kWorldDesign, saved, true);
+    EXPECT_EQ(g_level->m_tileSize, 1);
+    EXPECT_EQ(g_level->m_mapSizeX, 20);
+    EXPECT_EQ(WorldPicture(), before);
+    // Keys the file never had are not added; those it had keep their place.
+    EXPECT_EQ(saved.find("designfile"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("nextlevel = Levels/Next.txt\nscriptfile = Scripts/Test.lua"), std::string::npos) << saved;
 }
 
 } // namespace

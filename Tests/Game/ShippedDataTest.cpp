@@ -193,6 +193,25 @@ TEST_F(ShippedDataTest, EveryLevelRunsSixHundredStepsWithItsComponents) {
     }
 }
 
+// What the level editor saves: each shipped level written back and loaded again places the
+// same entities for the same players, with the same heroes.
+TEST_F(ShippedDataTest, EveryLevelSavedByTheEditorLoadsAsTheSameLevel) {
+    m_core->m_state = CORE_LEVEL_EDITOR;
+    for (const char* file : {"Levels/TutorialLevel.txt", "Levels/Level1.txt", "Levels/Level2.txt",
+                             "Levels/Level3.txt"}) {
+        SCOPED_TRACE(file);
+        const std::filesystem::path copy = m_folder.Path() / "Level.txt";
+        std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
+        Load(copy.string(), 4);
+        const std::vector<std::string> before = WorldPicture();
+        ASSERT_TRUE(g_level->Save());
+        EndWorld();
+        Load(copy.string(), 4);
+        EXPECT_EQ(WorldPicture(), before);
+        EndWorld();
+    }
+}
+
 // Field-by-field FNV-1a over every live entity in id order: id, definition name, owner,
 // position and rotation bits.
 uint64_t HashWorld() {

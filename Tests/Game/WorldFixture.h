@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <functional>
@@ -149,6 +150,25 @@ public:
     std::vector<std::string> files;
     std::vector<size_t> entitiesAtRun;
 };
+
+// Every live entity as "owner:definition@x,y/degrees", sorted, then each player's hero: the
+// world as a level file describes it, whatever the creation order.
+inline std::vector<std::string> WorldPicture() {
+    std::vector<std::string> picture;
+    for (const auto& entry : g_entities) {
+        const Entity* e = entry.second;
+        picture.push_back(e->GetOwner()->m_name + ":" + e->GetDef()->name + "@" + FloatToText(e->GetPosition().x) +
+                          "," + FloatToText(e->GetPosition().y) + "/" + FloatToText(e->GetRotation()));
+    }
+    std::sort(picture.begin(), picture.end());
+    for (const Player* player : g_players) {
+        if (player->m_hero)
+            picture.push_back("hero of " + player->m_name + ": " + player->m_hero->GetDef()->name + "@" +
+                              FloatToText(player->m_hero->GetPosition().x) + "," +
+                              FloatToText(player->m_hero->GetPosition().y));
+    }
+    return picture;
+}
 
 // ---------------------------------------------------------------- fixture
 

@@ -14,24 +14,10 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
 namespace {
-
-// The frame read back, top row first, as RGBA bytes.
-std::vector<unsigned char> ReadFrame() {
-    const int w = GLTestContext::Width();
-    const int h = GLTestContext::Height();
-    std::vector<unsigned char> bottomUp(static_cast<size_t>(w * h * 4));
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    std::vector<unsigned char> topDown(bottomUp.size());
-    for (int y = 0; y < h; ++y)
-        std::memcpy(&topDown[static_cast<size_t>(y * w * 4)], &bottomUp[static_cast<size_t>((h - 1 - y) * w * 4)],
-                    static_cast<size_t>(w * 4));
-    return topDown;
-}
 
 // The pixels of a window rectangle whose red channel is bright, and how many are also green (white).
 struct Count {
@@ -72,7 +58,7 @@ TEST_F(GLHudFrameTest, ClockAndScoreAreDrawnWhereTheHudPutsThem) {
 
         graphics.Update(1.0f / 60.0f);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        const std::vector<unsigned char> frame = ReadFrame();
+        const std::vector<unsigned char> frame = GLTestContext::ReadFrame();
         SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
             const_cast<unsigned char*>(frame.data()), GLTestContext::Width(), GLTestContext::Height(), 32,
             GLTestContext::Width() * 4, SDL_PIXELFORMAT_ABGR8888);

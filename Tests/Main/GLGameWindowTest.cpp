@@ -2,6 +2,7 @@
 // and stencil it asked for, a clear read back, the icon, a windowed resize, and the
 // assertion when no GL window can be made.
 #include "Main/GameWindow.h"
+#include "ArtPipeline/ArtPipeline.h"
 #include "Support/GLTestContext.h"
 
 #include <gtest/gtest.h>
@@ -63,8 +64,13 @@ TEST_F(GLGameWindowTest, IconAndWindowedResize) {
     GameWindow window;
     window.Open(true);
     ASSERT_NE(window.m_window, nullptr);
-    EXPECT_FALSE(window.LoadIcon("/nonexistent/quill/game.ico"));
-    EXPECT_TRUE(window.LoadIcon(std::string(QUILL_DATA_ROOT) + "/game.ico"));
+    const std::optional<ImageData> icon = LoadImageData(std::string(QUILL_DATA_ROOT) + "/game.ico");
+    ASSERT_TRUE(icon);
+    EXPECT_TRUE(window.SetIcon(icon->pixels.data(), icon->width, icon->height, icon->bytesPerPixel, true));
+    const uint8_t rgb[2 * 2 * 3] = {};
+    EXPECT_TRUE(window.SetIcon(rgb, 2, 2, 3, false));
+    EXPECT_FALSE(window.SetIcon(rgb, 2, 2, 2, true));
+    EXPECT_FALSE(window.SetIcon(rgb, 0, 2, 3, true));
     SDL_SetWindowSize(window.m_window, 640, 480);
     window.SetFullscreen(false);
     EXPECT_FALSE(window.m_fullscreen);

@@ -141,6 +141,7 @@ TEST_F(ServerSocketsTest, RandomClientStreamsKeepTheGamesConsistent) {
         if (rng() % 4 == 0)
             g_serverSystem->Tick(kTickSeconds);
         if (rng() % 3 == 0) {
+            g_serverSystem->FlushOutput();
             g_serverSystem->Update(0);
             Reconnect();
         }

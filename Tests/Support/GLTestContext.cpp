@@ -5,6 +5,8 @@
 #include <GL/glew.h>
 #include <SDL.h>
 
+#include <cstring>
+
 namespace {
 
 SDL_Window* s_window = nullptr;
@@ -77,6 +79,16 @@ void GLTestContext::Swap() {
 
 int GLTestContext::Width() { return s_size; }
 int GLTestContext::Height() { return s_size; }
+
+std::vector<unsigned char> GLTestContext::ReadFrame() {
+    const size_t row = static_cast<size_t>(s_size) * 4;
+    std::vector<unsigned char> bottomUp(row * static_cast<size_t>(s_size));
+    glReadPixels(0, 0, s_size, s_size, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    std::vector<unsigned char> topDown(bottomUp.size());
+    for (size_t y = 0; y < static_cast<size_t>(s_size); ++y)
+        std::memcpy(&topDown[y * row], &bottomUp[(static_cast<size_t>(s_size) - 1 - y) * row], row);
+    return topDown;
+}
 
 bool HasXDisplay(std::string* reason) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");

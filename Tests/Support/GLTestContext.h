@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 class GLTestContext {
 public:
@@ -18,6 +19,8 @@ public:
     static void Swap();
     static int Width();
     static int Height();
+    // The back buffer read back, top row first, as RGBA bytes.
+    static std::vector<unsigned char> ReadFrame();
 };
 
 // True when SDL can start its X11 video driver (GLEW needs GLX); otherwise false with the
