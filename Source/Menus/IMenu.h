@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class IMessage;
@@ -93,5 +94,5 @@ public:
 // Opens a menu: its constructor puts it on the menu stack, which owns it from then on.
 template <typename Menu, typename... Args>
 Menu* OpenMenu(Args&&... args) {
-    return new Menu(static_cast<Args&&>(args)...);
+    return new Menu(std::forward<Args>(args)...);
 }

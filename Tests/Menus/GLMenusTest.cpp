@@ -128,6 +128,10 @@ protected:
 TEST_F(GLMenusTest, EveryMenuBuildsWithPicturesDrawnAtTheirCellSize) {
     m_services.developer = true;
     m_services.deliver = false;
+    // Preloaded with forward slashes as the graphics system does; the menus name them with
+    // backslashes.
+    m_resources->GetTexture("Assets/Menu/back.png");
+    m_resources->GetTexture("Assets/UserInterface/player icon 1.png");
     struct Row {
         const char* name;
         std::function<void()> open;
@@ -171,7 +175,7 @@ TEST_F(GLMenusTest, EveryMenuBuildsWithPicturesDrawnAtTheirCellSize) {
         g_menuSystem->Update(MenuSystem::kTickSeconds);
         EXPECT_TRUE(m_renderer->Layer(true).empty());
     }
-    // Every picture was loaded once, the names with backslashes included.
+    // Every picture was loaded once, whichever way its name was written.
     EXPECT_EQ(m_resources->TextureCount(), 38u);
 }
 
