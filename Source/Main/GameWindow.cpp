@@ -115,6 +115,11 @@ void GameWindow::ReadSize() {
         SDL_GetWindowSize(m_window, &m_width, &m_height);
 }
 
+void GameWindow::SwapBuffers() {
+    if (m_window != nullptr)
+        SDL_GL_SwapWindow(m_window);
+}
+
 void GameWindow::OpenFirstController() {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         Log("Game controllers unavailable: %s", SDL_GetError());

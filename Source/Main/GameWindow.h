@@ -30,6 +30,8 @@ public:
     void SetFullscreen(bool fullscreen);
     // Re-reads the window's size (full-screen changes settle asynchronously on X11).
     void ReadSize();
+    // Shows the frame drawn into the back buffer; nothing while the window is not open.
+    void SwapBuffers();
 
     // The game controller: the first joystick SDL reports as one, at most one open.
     void OpenFirstController();

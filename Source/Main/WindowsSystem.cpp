@@ -18,7 +18,7 @@ Timer s_sdlEventTimer("SDLEvent");
 } // namespace
 
 WindowsSystem* WindowsSystem::Create() {
-    g_windowsSystem = new WindowsSystem(Platform::IsDebuggerAttached());
+    g_windowsSystem = new WindowsSystem(Platform::IsDeveloperMode());
     return g_windowsSystem;
 }
 

@@ -43,7 +43,7 @@ bool EngineMenuServices::HasController() {
     return g_windowsSystem != nullptr && g_windowsSystem->m_gameWindow.m_controller != nullptr;
 }
 
-bool EngineMenuServices::IsDeveloperMode() { return Platform::IsDebuggerAttached(); }
+bool EngineMenuServices::IsDeveloperMode() { return Platform::IsDeveloperMode(); }
 
 bool EngineMenuServices::IsMusicOn() { return g_audio != nullptr && !g_audio->m_musicPaused; }
 

@@ -45,7 +45,7 @@ void IMenu::TogglePicture(MenuButton& button) {
         return;
     // Registered directly: hiding through the picture would also forget its texture name.
     if (picture.m_shown)
-        renderer->RegisterImage(true, &picture, picture.m_upperLayer);
+        renderer->AddImage(&picture, picture.m_upperLayer);
     else
         renderer->RemoveImage(&picture, picture.m_upperLayer);
 }

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "Main/ISystem.h"
+#include "Main/Stream.h"
 #include "Network/Protocol.h"
 #include "Network/ReplayReader.h"
 #include "Network/ReplayWriter.h"
-#include "Network/Stream.h"
 #include "Platform/Socket.h"
 
 #include <cstdint>

@@ -136,7 +136,7 @@ bool ResetPeakResidentBytes() {
     return static_cast<bool>(clear);
 }
 
-bool IsDebuggerAttached() {
+bool IsDeveloperMode() {
     return GetEnv("QUILL_DEVELOPER") == "1" || IsTracerAttached();
 }
 

@@ -37,9 +37,10 @@ uint64_t PeakResidentBytes();
 // Starts the peak over from the present resident size; false when the OS refuses.
 bool ResetPeakResidentBytes();
 
-// True when a tracer is attached (TracerPid in /proc/self/status), or when the environment
-// sets QUILL_DEVELOPER=1, which is how a level designer or a test asks for developer mode.
-bool IsDebuggerAttached();
+// Developer mode (the developer window, the frame rate on screen): when the environment sets
+// QUILL_DEVELOPER=1, which is how a level designer or a test asks for it, or when a tracer is
+// attached (TracerPid in /proc/self/status).
+bool IsDeveloperMode();
 // True only when a real tracer (a debugger) is attached; the assertion handler breaks in then.
 bool IsTracerAttached();
 

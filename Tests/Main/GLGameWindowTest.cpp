@@ -2,7 +2,6 @@
 // and stencil it asked for, a clear read back, the icon, a windowed resize, and the
 // assertion when no GL window can be made.
 #include "Main/GameWindow.h"
-#include "ArtPipeline/ArtPipeline.h"
 #include "Support/GLTestContext.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +11,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -64,9 +64,9 @@ TEST_F(GLGameWindowTest, IconAndWindowedResize) {
     GameWindow window;
     window.Open(true);
     ASSERT_NE(window.m_window, nullptr);
-    const std::optional<ImageData> icon = LoadImageData(std::string(QUILL_DATA_ROOT) + "/game.ico");
-    ASSERT_TRUE(icon);
-    EXPECT_TRUE(window.SetIcon(icon->pixels.data(), icon->width, icon->height, icon->bytesPerPixel, true));
+    // The shipped icon's size and layout: 32 x 32, four bytes a pixel, red first.
+    std::vector<uint8_t> icon(32 * 32 * 4, 0x80);
+    EXPECT_TRUE(window.SetIcon(icon.data(), 32, 32, 4, true));
     const uint8_t rgb[2 * 2 * 3] = {};
     EXPECT_TRUE(window.SetIcon(rgb, 2, 2, 3, false));
     EXPECT_FALSE(window.SetIcon(rgb, 2, 2, 2, true));

@@ -6,8 +6,9 @@
 #include "Base/Log.h"
 #include "Base/Random.h"
 #include "Main/Messages.h"
-#include "Network/Stream.h"
+#include "Main/Stream.h"
 #include "Platform/Platform.h"
+#include "Support/LogCapture.h"
 #include "Support/NetworkRig.h"
 #include "Support/TestFiles.h"
 

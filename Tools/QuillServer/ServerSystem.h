@@ -4,7 +4,7 @@
 
 #include "ServerSettings.h"
 
-#include "Network/Stream.h"
+#include "Main/Stream.h"
 
 #include <cstdint>
 #include <memory>

@@ -7,6 +7,9 @@
 #include "Network/Protocol.h"
 #include "Platform/Platform.h"
 #include "Support/FrameBytes.h"
+#include "Support/LogCapture.h"
+#include "Support/LoopbackPeers.h"
+#include "Support/ScriptedServer.h"
 #include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -611,63 +614,26 @@ TEST_F(ServerTest, RestartedServerBindsTheSamePortAtOnce) {
 
 // A free loopback port for both UDP and TCP: the OS picks a TCP port, and the test checks
 // the same UDP port can be bound too.
-uint16_t FreeLoopbackPort() {
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        Platform::SocketHandle tcp = Platform::OpenTcpSocket();
-        Platform::SocketHandle udp = Platform::OpenUdpSocket();
-        Platform::SocketAddress bound;
-        uint16_t port = 0;
-        if (Platform::BindSocket(tcp, {Platform::kLoopbackIp, 0}) && Platform::GetLocalAddress(tcp, bound) &&
-            Platform::BindSocket(udp, {Platform::kLoopbackIp, bound.port}))
-            port = bound.port;
-        Platform::CloseSocket(tcp);
-        Platform::CloseSocket(udp);
-        if (port)
-            return port;
-    }
-    return 0;
-}
-
 // The QuillServer program itself: options, data folder files, a game and a clean stop.
 TEST(ServerBinaryTest, ServesAGameOnTheGivenPortAndStopsOnRequest) {
     const std::filesystem::path docs = std::filesystem::temp_directory_path() /
                                        ("quill_server_" + std::to_string(Platform::NowMs()));
     std::filesystem::create_directories(docs);
-    const uint16_t port = FreeLoopbackPort();
+    const uint16_t port = FreeLoopbackPortPair();
     ASSERT_NE(port, 0);
-    const int pid = Platform::StartProcess(QUILL_SERVER_BINARY, {"-port", std::to_string(port), "-bind", "127.0.0.1"},
-                                           {"XDG_DOCUMENTS_DIR=" + docs.string()}, docs / "console.txt");
+    const int pid = StartServerProgram(QUILL_SERVER_BINARY, port, docs);
     ASSERT_GT(pid, 0);
-
-    // Probe until the server answers: it is ready once it has bound both sockets.
-    Platform::SocketHandle udp = Platform::OpenUdpSocket();
-    const Bytes probe = U32s({NWMSG_SEARCH_SERVER});
-    bool found = false;
-    const uint32_t start = Platform::NowMs();
-    while (!found && Platform::NowMs() - start < 5000) {
-        Platform::SendTo(udp, probe.data(), probe.size(), {Platform::kLoopbackIp, port});
-        Platform::PollEntry entry;
-        entry.handle = udp;
-        if (Platform::PollSockets(&entry, 1, 20) > 0 && entry.readable) {
-            uint8_t reply[16];
-            Platform::SocketAddress from;
-            found = Platform::ReceiveFrom(udp, reply, sizeof(reply), from) == 4 && LoadU32LE(reply) == NWMSG_SERVER_FOUND;
-        }
-    }
-    Platform::CloseSocket(udp);
+    const bool found = WaitForServerAnswer(port);
     EXPECT_TRUE(found);
 
     std::vector<std::unique_ptr<TestClient>> clients;
     auto waitFor = [&](const std::function<bool()>& condition) {
-        const uint32_t t0 = Platform::NowMs();
-        while (Platform::NowMs() - t0 < 5000) {
-            for (auto& c : clients)
-                c->Pump();
-            if (condition())
-                return true;
-            Platform::SleepMs(1);
-        }
-        return false;
+        return WaitUntil(
+            [&] {
+                for (auto& c : clients)
+                    c->Pump();
+            },
+            condition);
     };
     if (found) {
         for (int i = 0; i < 4; ++i) {
