@@ -25,6 +25,9 @@ enum ScreenCorner {
     SCREEN_CENTRE = 6,  // the offset is taken from the centre towards the top-left
 };
 
+// The largest side of an element a script may ask for, in pixels.
+constexpr float kMaxElementSize = 16384.0f;
+
 // The picture every element shows until its script names another.
 constexpr const char* DEFAULT_ELEMENT_TEXTURE = "Assets\\UserInterface\\blankimage.png";
 

@@ -77,7 +77,9 @@ uint32_t UserInterface::CreateUIElement(std::unique_ptr<IUIElementScript> script
     bool initialized = false;
     {
         CallScope scope(*this);
+        m_initializing.push_back(element.get());
         initialized = element->Initialize();
+        m_initializing.pop_back();
     }
     if (!initialized) {
         Log("UserInterface: element %u not made: its Initialize failed", element->GetId());
@@ -105,6 +107,13 @@ UIElement* UserInterface::GetUIElement(uint32_t id) const {
         if (slot.listed && slot.element->GetId() == id)
             return slot.element.get();
     return nullptr;
+}
+
+UIElement* UserInterface::FindScriptElement(uint32_t id) const {
+    for (UIElement* element : m_initializing)
+        if (element->GetId() == id)
+            return element;
+    return GetUIElement(id);
 }
 
 std::vector<UIElement*> UserInterface::GetElements() const {

@@ -55,6 +55,9 @@ public:
     uint32_t CreateUIElementByPlayerID(std::unique_ptr<IUIElementScript> script, int player);
     // The listed element of that id, or null. Valid until the element is destroyed.
     [[nodiscard]] UIElement* GetUIElement(uint32_t id) const;
+    // The element a script's handle names: a listed one, or one whose Initialize is running
+    // (not listed yet); null once it is destroyed.
+    [[nodiscard]] UIElement* FindScriptElement(uint32_t id) const;
     // Unlists, hides and frees the element (an unknown id does nothing). A removed buff icon
     // moves every other one a slot back along the row. During a script callback the element
     // is freed once the callback has returned.
@@ -100,6 +103,7 @@ private:
     void ShowWeaponIcon(uint32_t carrierId, const std::string& icon);
 
     std::vector<Slot> m_elements;       // creation order; owned
+    std::vector<UIElement*> m_initializing;  // elements whose Initialize runs, innermost last
     std::vector<UIElement*> m_buffIcons;  // listed buff icons in the order listed; not owned
     Minimap m_minimap;
     uint32_t m_lastId = 0;

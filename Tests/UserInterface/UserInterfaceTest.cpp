@@ -223,6 +223,19 @@ TEST_F(UserInterfaceTest, UpdateRunsUpdateableElementsInOrderAndSurvivesDestruct
     EXPECT_EQ(calls, (std::vector<std::string>{"c3", "d5"}));
 }
 
+TEST_F(UserInterfaceTest, WhileItInitializesAnElementIsFoundByItsHandleButNotListed) {
+    bool listed = true, found = false;
+    const uint32_t id = Make([&](UIElement& e) {
+        listed = m_ui->GetUIElement(e.GetId()) != nullptr;
+        found = m_ui->FindScriptElement(e.GetId()) == &e;
+    });
+    EXPECT_FALSE(listed);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(m_ui->FindScriptElement(id), &Get(id));
+    m_ui->DestroyUIElement(id);
+    EXPECT_EQ(m_ui->FindScriptElement(id), nullptr);
+}
+
 TEST_F(UserInterfaceTest, ScriptErrorsDropTheElementOrItsUpdatesAndTheGameGoesOn) {
     auto broken = std::make_unique<FakeElementScript>();
     broken->initialize = [](UIElement& e) {
