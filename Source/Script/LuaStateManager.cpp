@@ -23,6 +23,13 @@ namespace {
 // The most distinct error lines whose repeats are counted; further lines are always logged.
 constexpr size_t kCountedErrorLines = 1024;
 
+// A script error as one log line: the binding's messages list their candidates on lines of their own.
+std::string OneLine(std::string text) {
+    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at))
+        text.replace(at, 1, "; ");
+    return text;
+}
+
 // The two file runners under the names scripts see. The manager is no class of the binding, so
 // no script can supply the first argument: a script's call fails, and only the engine runs files.
 void ExecuteStringFromScript(LuaStateManager& manager, const std::string& path) {
@@ -129,7 +136,7 @@ void LuaStateManager::ExecuteFile(const std::string& path) {
     if (RunFile(path, error))
         return;
     std::cout << error << std::endl;
-    Log("Script file %s failed: %s", path.c_str(), error.c_str());
+    Log("Script file %s failed: %s", path.c_str(), OneLine(error).c_str());
 }
 
 void LuaStateManager::ExecuteString(const std::string& path) {
@@ -161,7 +168,7 @@ bool LuaStateManager::Call(int nargs, const std::string& what) {
 }
 
 void LuaStateManager::LogScriptError(const std::string& what, const std::string& message) {
-    const std::string line = "Script error in " + what + ": " + message;
+    const std::string line = "Script error in " + what + ": " + OneLine(message);
     auto it = m_errorCounts.find(line);
     if (it == m_errorCounts.end()) {
         if (m_errorCounts.size() < kCountedErrorLines)
