@@ -6,6 +6,7 @@
 #include "Game/ComponentFactories.h"
 #include "Game/HeadlessResources.h"
 #include "Game/WorldFixture.h"
+#include "Physics/Physics.h"
 #include "Script/Script.h"
 #include "Support/LogCapture.h"
 
@@ -29,6 +30,9 @@ public:
 
     void TearDown() override {
         EndWorld();
+        delete m_physics;
+        m_physics = nullptr;
+        m_core->m_stateSystems.clear();
         delete m_lua;
         m_lua = nullptr;
         m_log.reset();
@@ -43,10 +47,12 @@ public:
     }
 
     // Lua first, then a world of the design and level texts with the game's component classes
-    // (those that need no display) and the script components.
+    // (those that need no display) and the script components, and the physics.
     void StartScriptedWorld(const std::string& design, const std::string& level) {
         if (!m_lua)
             StartLua();
+        if (!m_physics)
+            m_physics = Physics::Create();
         Write("design.txt", design);
         Write("Levels/Test.txt", level);
         m_session.levelFile = "Levels/Test.txt";
@@ -57,7 +63,22 @@ public:
         services.installComponents = &InstallAll;
         m_logic = GameLogic::Create(services);
         m_core->m_stateSystems.push_back(m_logic);
+        m_core->m_stateSystems.push_back(m_physics);
         m_logic->Initialize();
+    }
+
+    // Fixed steps of the world and the physics, as the network system runs them.
+    void StepWorld(int count = 1) {
+        for (int i = 0; i < count; ++i) {
+            m_logic->Update(1.0f / 60.0f);
+            m_physics->Update(1.0f / 60.0f);
+        }
+    }
+
+    // Sets a Lua global to a number, for scripts that need the world's ids.
+    void SetGlobal(const char* name, double value) {
+        lua_pushnumber(L(), value);
+        lua_setglobal(L(), name);
     }
 
     static void InstallAll(const Design& design) {
@@ -99,5 +120,6 @@ public:
 
     HeadlessDesignResources m_headless;
     LuaStateManager* m_lua = nullptr;
+    Physics* m_physics = nullptr;
     std::unique_ptr<LogCapture> m_log;
 };
