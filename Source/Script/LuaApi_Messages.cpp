@@ -148,8 +148,10 @@ void BuildAndSend(MSG_TYPE type, ParamReader& r) {
         const glm::vec2 direction = r.Vec2("direction", "Invalid direction");
         msg.m_x = direction.x;
         msg.m_y = direction.y;
-        // Recorded and shared like player input; without a network system nothing carries it.
-        if (g_network)
+        // Recorded and shared like player input. Without a game to carry it (no network system,
+        // or one still looking for its server) it goes nowhere.
+        if (g_network && g_network->m_nwState != NWS_SEARCHING_SERVER &&
+            g_network->m_nwState != NWS_WAITING_FOR_PLAYERS)
             g_network->SendGameMessage(&msg);
         break;
     }

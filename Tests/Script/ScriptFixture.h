@@ -104,7 +104,7 @@ public:
     // The value of a Lua expression as text (tostring), "error: ..." when it fails.
     std::string Eval(const std::string& expression) {
         const int base = lua_gettop(L());
-        const std::string code = "return tostring(" + expression + ")";
+        const std::string code = "return tostring((" + expression + "))";
         std::string result;
         if (luaL_loadbuffer(L(), code.data(), code.size(), "=eval") != LUA_OK ||
             lua_pcall(L(), 0, 1, 0) != LUA_OK)
