@@ -8,8 +8,8 @@
 #include "Script/LuaStateManager.h"
 
 #include <lua.hpp>
-#include <luabind/luabind.hpp>
-#include <luabind/object.hpp>
+
+#include <cstring>
 
 // ---------------------------------------------------------------- the process
 
@@ -63,10 +63,9 @@ void LuaProcess::OnAbort() {
 
 namespace {
 
-// What a script holds of a process: its object id. Process() makes one naming no process (0).
-struct ProcessHandle {
-    uint32_t id = 0;
-};
+// The class scripts see. Its objects name a process by object id; Process() makes one that
+// names none (id 0).
+constexpr const char* kProcessClass = "Process";
 
 ScriptRef ReadCallback(lua_State* L, const char* key) {
     PushField(L, -1, key);
@@ -77,19 +76,20 @@ ScriptRef ReadCallback(lua_State* L, const char* key) {
     return ref;
 }
 
-luabind::object CreateProcess(lua_State* L, const luabind::object& table) {
+void CreateProcess(ScriptCall& call) {
+    lua_State* L = call.GetState();
     if (!IsWorldOpen())
-        RaiseScriptError(L, "CreateProcess: no level is running");
-    table.push(L);
-    if (lua_type(L, -1) != LUA_TTABLE)
-        RaiseScriptError(L, std::string("CreateProcess: a table of callbacks expected, got ") + luaL_typename(L, -1));
+        call.RaiseError("CreateProcess: no level is running");
+    if (lua_type(L, 1) != LUA_TTABLE)
+        call.RaiseError(std::string("CreateProcess: a table of callbacks expected, got ") + luaL_typename(L, 1));
+    lua_pushvalue(L, 1);
     PushField(L, -1, "OnUpdate");
     const int updateType = lua_type(L, -1);
     lua_pop(L, 1);
     if (updateType == LUA_TNIL)
-        RaiseScriptError(L, "CreateProcess: OnUpdate function not found");
+        call.RaiseError("CreateProcess: OnUpdate function not found");
     if (updateType != LUA_TFUNCTION)
-        RaiseScriptError(L, "CreateProcess: Incorrect OnUpdate type. OnUpdate must be a lua function");
+        call.RaiseError("CreateProcess: Incorrect OnUpdate type. OnUpdate must be a lua function");
     LuaProcess* process = new LuaProcess();
     process->m_onInit = ReadCallback(L, "OnInit");
     process->m_onUpdate = ReadCallback(L, "OnUpdate");
@@ -100,41 +100,28 @@ luabind::object CreateProcess(lua_State* L, const luabind::object& table) {
     if (lua_type(L, -1) == LUA_TNUMBER)
         process->m_frequency = static_cast<float>(lua_tonumber(L, -1));
     lua_pop(L, 2);
-    luabind::object self(L, ProcessHandle{process->GetId()});
-    self.push(L);
+    PushHandle(L, kProcessClass, process->GetId());
     process->m_self = ScriptRefAccess::Make(L, -1);
     lua_pop(L, 1);
     g_luaStateManager->TrackUnattachedProcess(process->GetId());
-    return self;
+    call.ReturnRef(process->m_self);
 }
 
-// The process a script's value names; raises for anything that is no Process object, or one
-// whose process was never made or is gone.
-LuaProcess* ProcessFromScript(lua_State* L, const luabind::object& value, const char* function) {
-    ProcessHandle* handle = nullptr;
-    try {
-        handle = luabind::object_cast<ProcessHandle*>(value);
-    } catch (const luabind::cast_failed&) {
-        handle = nullptr;
-    }
-    if (!handle) {
-        value.push(L);
-        const std::string type = luaL_typename(L, -1);
-        lua_pop(L, 1);
-        RaiseScriptError(L, std::string(function) + ": a Process expected, got " + type);
-    }
-    if (handle->id == 0)
-        RaiseScriptError(L, std::string(function) + ": a Process made by Process() has no callbacks; use CreateProcess");
-    LuaProcess* process = LuaProcess::Find(handle->id);
+// The process the argument names; raises when it was never made or is gone.
+LuaProcess* ProcessArgument(ScriptCall& call, int index, const char* function) {
+    const uint32_t id = call.GetHandle(index, kProcessClass);
+    if (id == 0)
+        call.RaiseError(std::string(function) + ": a Process made by Process() has no callbacks; use CreateProcess");
+    LuaProcess* process = LuaProcess::Find(id);
     if (!process || process->IsDestroyed())
-        RaiseScriptError(L, std::string(function) + ": the process has ended");
+        call.RaiseError(std::string(function) + ": the process has ended");
     return process;
 }
 
 // A process may join a manager or a chain once, before it has started.
-void CheckAttachable(lua_State* L, const LuaProcess* process, const char* function) {
+void CheckAttachable(ScriptCall& call, const LuaProcess* process, const char* function) {
     if (process->m_attached || process->GetState() != IProcess::UNINITIALIZED)
-        RaiseScriptError(L, std::string(function) + ": the process is already attached");
+        call.RaiseError(std::string(function) + ": the process is already attached");
 }
 
 void MarkAttached(LuaProcess* process) {
@@ -143,114 +130,148 @@ void MarkAttached(LuaProcess* process) {
         g_luaStateManager->ForgetUnattachedProcess(process->GetId());
 }
 
-void AttachLuaProcess(lua_State* L, const luabind::object& value) {
-    value.push(L);
-    const bool isNil = lua_isnil(L, -1);
-    lua_pop(L, 1);
-    if (isNil)
+void AttachProcess(ScriptCall& call) {
+    if (call.IsNil(1))
         return;
-    LuaProcess* process = ProcessFromScript(L, value, "AttachProcess");
-    CheckAttachable(L, process, "AttachProcess");
+    LuaProcess* process = ProcessArgument(call, 1, "AttachProcess");
+    CheckAttachable(call, process, "AttachProcess");
     if (!IsWorldOpen())
-        RaiseScriptError(L, "AttachProcess: no level is running");
+        call.RaiseError("AttachProcess: no level is running");
     g_gameLogic->AttachProcess(process);
     MarkAttached(process);
 }
 
-LuaProcess* Resolve(const ProcessHandle& handle) {
-    LuaProcess* process = handle.id ? LuaProcess::Find(handle.id) : nullptr;
+// The live process a method was called on, or null.
+LuaProcess* Self(const ScriptCall& call) {
+    LuaProcess* process = call.GetSelf() ? LuaProcess::Find(call.GetSelf()) : nullptr;
     return process && !process->IsDestroyed() ? process : nullptr;
 }
 
-void AttachChild(ProcessHandle& self, lua_State* L, const luabind::object& value) {
-    value.push(L);
-    const bool isNil = lua_isnil(L, -1);
-    lua_pop(L, 1);
-    if (isNil)
+void AttachChild(ScriptCall& call) {
+    if (call.IsNil(1))
         return;
-    LuaProcess* parent = Resolve(self);
+    LuaProcess* parent = Self(call);
     if (!parent)
-        RaiseScriptError(L, "AttachChild: the process it is called on has ended or was made by Process()");
-    LuaProcess* child = ProcessFromScript(L, value, "AttachChild");
-    CheckAttachable(L, child, "AttachChild");
+        call.RaiseError("AttachChild: the process it is called on has ended or was made by Process()");
+    LuaProcess* child = ProcessArgument(call, 1, "AttachChild");
+    CheckAttachable(call, child, "AttachChild");
     // The child is unattached, so its chain is its own: finding the parent there means a loop.
     for (const IProcess* p = child; p; p = p->GetChild()) {
         if (p == parent)
-            RaiseScriptError(L, "AttachChild: a process cannot follow itself");
+            call.RaiseError("AttachChild: a process cannot follow itself");
     }
     parent->AttachChild(Smart<IProcess>(child));
     MarkAttached(child);
 }
 
-void Succeed(ProcessHandle& self, lua_State* L) {
-    LuaProcess* process = Resolve(self);
+void Succeed(ScriptCall& call) {
+    LuaProcess* process = Self(call);
     if (!process)
         return;
     if (process->IsDead())
-        RaiseScriptError(L, "Succeed: the process has already ended");
+        call.RaiseError("Succeed: the process has already ended");
     process->Succeed();
 }
 
-void Fail(ProcessHandle& self, lua_State* L) {
-    LuaProcess* process = Resolve(self);
+void Fail(ScriptCall& call) {
+    LuaProcess* process = Self(call);
     if (!process)
         return;
     if (!process->IsAlive())
-        RaiseScriptError(L, "Fail: the process is not running");
+        call.RaiseError("Fail: the process is not running");
     process->Fail();
 }
 
-void Pause(ProcessHandle& self, bool pause) {
-    if (LuaProcess* process = Resolve(self))
+void Pause(ScriptCall& call) {
+    const bool pause = call.GetBool(1);
+    if (LuaProcess* process = Self(call))
         process->Pause(pause);
 }
 
-void Abort(ProcessHandle& self) {
-    if (LuaProcess* process = Resolve(self))
+void Abort(ScriptCall& call) {
+    if (LuaProcess* process = Self(call))
         process->Abort();
 }
 
 // A process that has gone reads as REMOVED; one never made as UNINITIALIZED.
-int GetState(const ProcessHandle& self) {
-    if (self.id == 0)
+int StateOf(uint32_t id) {
+    if (id == 0)
         return IProcess::UNINITIALIZED;
-    const LuaProcess* process = LuaProcess::Find(self.id);
+    const LuaProcess* process = LuaProcess::Find(id);
     return process ? process->GetState() : IProcess::REMOVED;
 }
 
-bool IsAlive(const ProcessHandle& self) {
-    const int state = GetState(self);
-    return state == IProcess::RUNNING || state == IProcess::PAUSED;
+void IsAlive(ScriptCall& call) {
+    const int state = StateOf(call.GetSelf());
+    call.ReturnBool(state == IProcess::RUNNING || state == IProcess::PAUSED);
 }
 
-bool IsDead(const ProcessHandle& self) {
-    return GetState(self) >= IProcess::SUCCEEDED;
+void IsDead(ScriptCall& call) {
+    call.ReturnBool(StateOf(call.GetSelf()) >= IProcess::SUCCEEDED);
 }
 
-bool IsPaused(const ProcessHandle& self) {
-    return GetState(self) == IProcess::PAUSED;
+void IsPaused(ScriptCall& call) {
+    call.ReturnBool(StateOf(call.GetSelf()) == IProcess::PAUSED);
 }
+
+// __index of Process objects: the read-only "state", else the class's methods (upvalue 1).
+int IndexProcess(lua_State* L) {
+    if (lua_type(L, 2) == LUA_TSTRING && std::strcmp(lua_tostring(L, 2), "state") == 0) {
+        uint32_t id = 0;
+        std::memcpy(&id, lua_touserdata(L, 1), sizeof(id));
+        lua_pushinteger(L, StateOf(id));
+        return 1;
+    }
+    lua_pushvalue(L, 2);
+    lua_rawget(L, lua_upvalueindex(1));
+    return 1;
+}
+
+// Process(): an object naming no process.
+int ConstructProcess(lua_State* L) {
+    PushHandle(L, kProcessClass, 0);
+    return 1;
+}
+
+struct StateName {
+    const char* name;
+    IProcess::STATE state;
+};
+
+constexpr StateName kStates[] = {
+    {"UNINITIALIZED", IProcess::UNINITIALIZED}, {"REMOVED", IProcess::REMOVED}, {"RUNNING", IProcess::RUNNING},
+    {"PAUSED", IProcess::PAUSED},               {"SUCCEEDED", IProcess::SUCCEEDED}, {"FAILED", IProcess::FAILED},
+    {"ABORTED", IProcess::ABORTED},
+};
 
 } // namespace
 
 void RegisterProcessScript(lua_State* L) {
-    using luabind::def;
-    using luabind::value;
-    luabind::module(L)[luabind::class_<ProcessHandle>("Process")
-                           .def(luabind::constructor<>())
-                           .def("Succeed", &Succeed)
-                           .def("Fail", &Fail)
-                           .def("Pause", &Pause)
-                           .def("Abort", &Abort)
-                           .def("IsAlive", &IsAlive)
-                           .def("IsDead", &IsDead)
-                           .def("IsPaused", &IsPaused)
-                           .def("AttachChild", &AttachChild)
-                           .property("state", &GetState)
-                           .enum_("STATE")[value("UNINITIALIZED", IProcess::UNINITIALIZED),
-                                           value("REMOVED", IProcess::REMOVED), value("RUNNING", IProcess::RUNNING),
-                                           value("PAUSED", IProcess::PAUSED),
-                                           value("SUCCEEDED", IProcess::SUCCEEDED),
-                                           value("FAILED", IProcess::FAILED), value("ABORTED", IProcess::ABORTED)],
-                       def("CreateProcess", &CreateProcess), def("AttachProcess", &AttachLuaProcess)];
+    ScriptRegistry registry(L);
+    registry.AddClass(kProcessClass, {{"Succeed", 0, &Succeed},
+                                      {"Fail", 0, &Fail},
+                                      {"Pause", 1, &Pause},
+                                      {"Abort", 0, &Abort},
+                                      {"IsAlive", 0, &IsAlive},
+                                      {"IsDead", 0, &IsDead},
+                                      {"IsPaused", 0, &IsPaused},
+                                      {"AttachChild", 1, &AttachChild}});
+    registry.AddFunction("CreateProcess", 1, &CreateProcess);
+    registry.AddFunction("AttachProcess", 1, &AttachProcess);
+    // The class table: its states as constants, and Process() as its constructor.
+    lua_getglobal(L, kProcessClass);
+    for (const StateName& entry : kStates) {
+        lua_pushinteger(L, entry.state);
+        lua_setfield(L, -2, entry.name);
+    }
+    lua_createtable(L, 0, 1);
+    lua_pushcfunction(L, &ConstructProcess);
+    lua_setfield(L, -2, "__call");
+    lua_setmetatable(L, -2);
+    // Objects look "state" up live; everything else in the class table.
+    luaL_getmetatable(L, HandleMetatableName(kProcessClass).c_str());
+    lua_pushvalue(L, -2);
+    lua_pushcclosure(L, &IndexProcess, 1);
+    lua_setfield(L, -2, "__index");
+    lua_pop(L, 2);
 }

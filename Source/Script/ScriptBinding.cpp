@@ -210,6 +210,12 @@ void ScriptCall::ReturnHandle(const char* className, uint32_t id) {
     ++m_results;
 }
 
+void ScriptCall::ReturnRef(const ScriptRef& ref) {
+    if (!ScriptRefAccess::Push(m_state, ref))
+        lua_pushnil(m_state);
+    ++m_results;
+}
+
 // ---------------------------------------------------------------- bound functions
 
 namespace {

@@ -100,13 +100,17 @@ public:
     void ReturnString(const std::string& text);
     void ReturnVec2(const glm::vec2& value);
     void ReturnHandle(const char* className, uint32_t id);
+    // The value the reference holds; nil once its state has closed.
+    void ReturnRef(const ScriptRef& ref);
 
     // Raises a Lua error with the text in the calling script; does not return.
     [[noreturn]] void RaiseError(const std::string& text) const;
 
-    // For the binding: the number of results pushed, and the object of a method call.
+    // For the binding: the number of results pushed, the object of a method call, and the
+    // state for the Script folder's own functions.
     [[nodiscard]] int GetResultCount() const { return m_results; }
     void SetSelf(uint32_t id) { m_self = id; }
+    [[nodiscard]] lua_State* GetState() const { return m_state; }
 
 private:
     [[noreturn]] void RaiseArgError(int index, const char* expected) const;
