@@ -14,23 +14,6 @@
 
 namespace {
 
-const char* kMessageDesign = R"(
-[Marker]
-type = Entity
-)";
-
-const char* kMessageLevel = R"(
-[INFO]
-mapsizex = 4
-mapsizey = 4
-tilesize = 1
-nextlevel =
-scriptfile = Scripts/Test.lua
-
-[ENTITIES]
-player1 = Marker(1.5|1.5)
-)";
-
 // Every script-sendable message it hears, as text with the fields that were filled in.
 class CapturingSystem : public ISystem {
 public:
@@ -98,7 +81,7 @@ public:
         ScriptFixture::SetUp();
         Write("Scripts/Test.lua", "");
         m_core->m_systems.push_back(&m_capture);
-        StartScriptedWorld(kMessageDesign, kMessageLevel);
+        StartScriptedWorld(kMarkerDesign, kMarkerLevel);
     }
     CapturingSystem m_capture;
 };

@@ -9,23 +9,6 @@
 
 namespace {
 
-const char* kProcessDesign = R"(
-[Marker]
-type = Entity
-)";
-
-const char* kProcessLevel = R"(
-[INFO]
-mapsizex = 4
-mapsizey = 4
-tilesize = 1
-nextlevel =
-scriptfile = Scripts/Test.lua
-
-[ENTITIES]
-player1 = Marker(1.5|1.5)
-)";
-
 // Callbacks that write what happened into the list events; P(name, extra) makes the table of a
 // process whose every callback records "<callback> <name>".
 const char* kRecorder = R"(
@@ -50,7 +33,7 @@ public:
         ScriptFixture::SetUp();
         Write("Scripts/Test.lua", "");
         Write("Scripts/LuaInit.lua", kRecorder);
-        StartScriptedWorld(kProcessDesign, kProcessLevel);
+        StartScriptedWorld(kMarkerDesign, kMarkerLevel);
     }
     // The events of the steps so far, then a fresh list.
     std::string Events() {

@@ -17,6 +17,25 @@
 #include <string>
 #include <vector>
 
+// The smallest world: one entity without components for player 1 on a 4 x 4 level, whose script
+// is Scripts/Test.lua.
+inline const char* kMarkerDesign = R"(
+[Marker]
+type = Entity
+)";
+
+inline const char* kMarkerLevel = R"(
+[INFO]
+mapsizex = 4
+mapsizey = 4
+tilesize = 1
+nextlevel =
+scriptfile = Scripts/Test.lua
+
+[ENTITIES]
+player1 = Marker(1.5|1.5)
+)";
+
 class ScriptFixture : public WorldFixture {
 public:
     void SetUp() override {
