@@ -12,7 +12,9 @@
 #include "Game/Entity.h"
 #include "Game/GameLogic.h"
 #include "Game/Level.h"
+#include "Game/AttachComponent.h"
 #include "Game/LightComponent.h"
+#include "Game/ManaComponent.h"
 #include "Game/Player.h"
 #include "Graphics/Graphics.h"
 #include "Main/Messages.h"
@@ -219,6 +221,24 @@ void ToggleLight(double id) {
         light->Enable();
 }
 
+bool HasMana(double id, double amount) {
+    const Entity* entity = EntityFromScript(id);
+    ManaComponent* mana = entity ? static_cast<ManaComponent*>(entity->GetComponent(CT_MANA)) : nullptr;
+    if (!mana)
+        return false;
+    if (amount <= static_cast<double>(mana->GetMana()))
+        return true;
+    return mana->ShowOutOfMana();
+}
+
+void AttachEntity(double id, double targetId) {
+    const Entity* entity = EntityFromScript(id);
+    Entity* target = EntityFromScript(targetId);
+    AttachComponent* attach = entity ? static_cast<AttachComponent*>(entity->GetComponent(CT_ATTACH)) : nullptr;
+    if (attach && target)
+        attach->AttachTo(target);
+}
+
 // The player a script names: -2 neutral, -1 the enemy, else a human player's index.
 Player* PlayerFromScript(lua_State* L, double value) {
     const double humans = static_cast<double>(HumanCount());
@@ -315,14 +335,15 @@ void RegisterEngineFunctions(lua_State* L) {
                        def("GetClosestPlayer", &GetClosestPlayer), def("DestroyAllEnemies", &DestroyAllEnemies),
                        def("GetPlayerID", &GetPlayerID), def("GetEmptyPosition", &GetEmptyPosition),
                        def("GetCollisionData", &GetCollisionData), def("ToggleLight", &ToggleLight),
-                       def("RandFloat", &RandFloat), def("RandInt", &RandInt),
+                       def("HasMana", &HasMana), def("RandFloat", &RandFloat), def("RandInt", &RandInt),
                        def("GetNumberOfPlayers", &GetNumberOfPlayers), def("CreateEntity", &CreateEntity),
                        def("DestroyEntity", &DestroyEntity), def("EnableComponent", &EnableComponent),
                        def("DisableComponent", &DisableComponent), def("RenderText", &RenderText),
                        def("LoadNextLevel", &LoadNextLevel), def("GetPlayerScores", &GetPlayerScores),
                        def("IsUsingController", &IsUsingController), def("IsMainPlayer", &IsMainPlayer),
                        def("GetUnlitPosition", &GetUnlitPosition), def("GetPlayerType", &GetPlayerType),
-                       def("GetInteractivePlayerType", &GetInteractivePlayerType)];
+                       def("GetInteractivePlayerType", &GetInteractivePlayerType),
+                       def("AttachEntity", &AttachEntity)];
 }
 
 struct NamedValue {

@@ -5,10 +5,12 @@
 
 #include "Base/Random.h"
 #include "Game/LightComponent.h"
+#include "Game/ManaComponent.h"
 #include "Script/ScriptFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 
 namespace {
@@ -29,6 +31,18 @@ light = TorchLight
 type = Entity
 body = CrateBody
 
+[NoMana]
+type = Entity
+attach = Follow
+
+[Caster]
+type = Entity
+mana = CasterMana
+
+[Follower]
+type = Entity
+attach = Follow
+
 [HeroMove]
 type = Move
 speed = 4
@@ -36,6 +50,15 @@ speed = 4
 [TorchLight]
 type = Light
 radius = 1
+
+[CasterMana]
+type = Mana
+mana = 20
+regen = 0
+nomana = NoMana
+
+[Follow]
+type = Attach
 
 [CrateBody]
 type = Body
@@ -45,7 +68,8 @@ height = 1.6
 static = 1
 )";
 
-// Level positions are in tiles: the entities stand at (1, 1), (3, 1), (7, 1), (7, 3), (1, 7), (5, 1).
+// Level positions are in tiles: the heroes stand at (1, 1) and (3, 1), the enemies at (7, 1), (7, 3) and
+// (7, 7), the torch, crate and follower at (1, 7), (5, 1) and (5, 7).
 const char* kApiLevel = R"(
 [INFO]
 mapsizex = 4
@@ -57,8 +81,8 @@ scriptfile = Scripts/Test.lua
 [ENTITIES]
 player1 = Hero(0.5|0.5)
 player2 = Hero(1.5|0.5)
-enemy = Marker(3.5|0.5), Marker(3.5|1.5)
-neutral = Torch(0.5|3.5), Crate(2.5|0.5)
+enemy = Marker(3.5|0.5), Marker(3.5|1.5), Caster(3.5|3.5)
+neutral = Torch(0.5|3.5), Crate(2.5|0.5), Follower(2.5|3.5)
 )";
 
 // A vector result as "x,y", or "nil".
@@ -77,6 +101,8 @@ public:
         SetGlobal("enemy", g_players.back()->m_entities.begin()->first);
         SetGlobal("torch", Find("Torch"));
         SetGlobal("crate", Find("Crate"));
+        SetGlobal("caster", Find("Caster"));
+        SetGlobal("follower", Find("Follower"));
     }
     static uint32_t Find(const std::string& name) {
         for (const auto& entry : g_entities) {
@@ -226,6 +252,39 @@ TEST_F(LuaApiTest, ChangesReachTheWorld) {
     g_levelFinished = false;
 }
 
+TEST_F(LuaApiTest, HasManaComparesWithoutSpendingAndShowsTheIndicatorWhenShort) {
+    struct Row {
+        const char* call;
+        const char* result;
+        size_t indicators;  // NoMana entities afterwards
+    } rows[] = {
+        {"HasMana(caster, 0)", "true", 0},
+        {"HasMana(caster, 20)", "true", 0},
+        {"HasMana(torch, 0)", "false", 0},
+        {"HasMana(123456, 0)", "false", 0},
+        {"HasMana(caster)", "error: No matching overload", 0},
+        {"HasMana(caster, 20.5)", "false", 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.call);
+        const std::string got = Eval(row.call);
+        EXPECT_EQ(got.compare(0, std::strlen(row.result), row.result), 0) << got;
+        size_t indicators = 0;
+        for (const auto& entry : g_entities)
+            indicators += entry.second->GetDef()->name == "NoMana";
+        EXPECT_EQ(indicators, row.indicators);
+    }
+    const Entity* caster = GetEntity(static_cast<uint32_t>(std::stoul(Eval("caster"))));
+    EXPECT_EQ(static_cast<ManaComponent*>(caster->GetComponent(CT_MANA))->GetMana(), 20.0f);
+}
+
+TEST_F(LuaApiTest, AttachEntityMakesTheFirstFollowTheSecond) {
+    ASSERT_TRUE(Run("AttachEntity(follower, hero2)\nAttachEntity(torch, hero2)\nAttachEntity(follower, 123456)"));
+    StepWorld(2);
+    EXPECT_EQ(Eval("V(GetPosition(follower))"), "3,1");
+    EXPECT_EQ(Eval("V(GetPosition(torch))"), "1,7");
+}
+
 TEST_F(LuaApiTest, ComponentsAreSwitchedByTheirDisableCount) {
     Component* light = GetEntity(static_cast<uint32_t>(std::stoul(Eval("torch"))))->GetComponent(CT_LIGHT);
     ASSERT_NE(light, nullptr);
@@ -267,7 +326,7 @@ TEST_F(LuaApiTest, EveryNameIsRegisteredWithItsValue) {
           "GetPlayerID", "GetEmptyPosition", "GetCollisionData", "ToggleLight", "RandFloat", "RandInt",
           "GetNumberOfPlayers", "CreateEntity", "DestroyEntity", "EnableComponent", "DisableComponent", "RenderText",
           "LoadNextLevel", "GetPlayerScores", "IsUsingController", "IsMainPlayer", "GetUnlitPosition",
-          "GetPlayerType", "GetInteractivePlayerType", "writeBool", "writeString", "writeFloat", "writeInt",
+          "GetPlayerType", "GetInteractivePlayerType", "HasMana", "AttachEntity", "writeBool", "writeString", "writeFloat", "writeInt",
           "CreateProcess", "AttachProcess"}) {
         SCOPED_TRACE(function);
         EXPECT_EQ(Eval(std::string("type(") + function + ")"), "function");
