@@ -68,13 +68,18 @@ public:
     // Lua first, then a world of the design and level texts with the game's component classes
     // (those that need no display) and the script components, and the physics.
     void StartScriptedWorld(const std::string& design, const std::string& level) {
+        Write("design.txt", design);
+        Write("Levels/Test.txt", level);
+        StartWorldFromFile("Levels/Test.txt");
+    }
+
+    // The same for a level file of the working folder (or an absolute path).
+    void StartWorldFromFile(const std::string& levelFile) {
         if (!m_lua)
             StartLua();
         if (!m_physics)
             m_physics = Physics::Create();
-        Write("design.txt", design);
-        Write("Levels/Test.txt", level);
-        m_session.levelFile = "Levels/Test.txt";
+        m_session.levelFile = levelFile;
         GameLogicServices services;
         services.session = &m_session;
         services.scripts = m_lua;
