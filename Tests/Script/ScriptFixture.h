@@ -48,14 +48,19 @@ public:
     }
 
     void TearDown() override {
+        EndScripts();
+        m_log.reset();
+        WorldFixture::TearDown();
+    }
+
+    // The world, the physics and the Lua state end, in the order the Core ends them.
+    void EndScripts() {
         EndWorld();
         delete m_physics;
         m_physics = nullptr;
         m_core->m_stateSystems.clear();
         delete m_lua;
         m_lua = nullptr;
-        m_log.reset();
-        WorldFixture::TearDown();
     }
 
     // The Lua state manager, first of the state systems, initialised (start-up scripts run).

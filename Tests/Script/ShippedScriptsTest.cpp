@@ -41,12 +41,7 @@ public:
 
     // A fresh Lua state and world for the level file, with the game generator seeded.
     void Start(const std::string& levelFile, uint32_t seed) {
-        EndWorld();
-        delete m_physics;
-        m_physics = nullptr;
-        m_core->m_stateSystems.clear();
-        delete m_lua;
-        m_lua = nullptr;
+        EndScripts();
         SetGameSeed(seed);
         StartWorldFromFile(levelFile);
     }
