@@ -257,8 +257,9 @@ local function FinishLevel()
     if level.finishing then return end
     level.finishing = true
     SendMessage(MSG_PLAYSOUND, {sound = 'Cheer', position = {-1, -1}})
+    if level.plan.scores then SendMessage(MSG_LAUNCH_SCORESCREEN, nil) end
     AttachProcess(CreateProcess({
-        frequency = 1.5,
+        frequency = level.plan.scores and 8 or 1.5,
         OnUpdate = function(self)
             SendMessage(MSG_NEXT_LEVEL, nil)
             self:Succeed()
@@ -335,6 +336,8 @@ end
 --   gatesAfterWave  optional: the level's gates open when this wave is beaten
 --   music           optional: the music to start
 --   victory         optional: the objective line once the exit is taken ('Hall cleared!')
+--   scores          optional: the exit opens the score board, which stays 8 s before the
+--                   next-level message (after the last level it ends the game)
 -- The level's entities do not exist yet while its script runs, so the plan is applied in the
 -- first step.
 function StartLevel(plan)

@@ -218,13 +218,15 @@ TEST_F(ShippedScriptsTest, EveryShippedLevelIsEndedByItsScript) {
         ASSERT_NE(portal, nullptr);
         EXPECT_TRUE(m_logic->m_running) << "the level goes on until a hero takes the exit";
         g_players[0]->m_hero->SetPosition(portal->GetPosition());
-        for (int step = 0; step < 150 && m_session.restarts == 0 && m_recorder.Count(MSG_EXITGAME) == 0; ++step)
+        for (int step = 0; step < 600 && m_session.restarts == 0 && m_recorder.Count(MSG_EXITGAME) == 0; ++step)
             StepWorld();
         if (*row.next) {
             EXPECT_EQ(m_session.restarts, 1);
             EXPECT_EQ(m_session.levelFile, row.next);
+            EXPECT_EQ(m_recorder.Count(MSG_LAUNCH_SCORESCREEN), 0);
         } else {
-            EXPECT_EQ(m_recorder.Count(MSG_EXITGAME), 1) << "the last level ends the game";
+            EXPECT_EQ(m_recorder.Count(MSG_LAUNCH_SCORESCREEN), 1) << "the last level shows the scores";
+            EXPECT_EQ(m_recorder.Count(MSG_EXITGAME), 1) << "and then ends the game";
         }
         EXPECT_EQ(LogText().find("Script error"), std::string::npos) << LogText();
     }
