@@ -53,7 +53,7 @@ void InstallEngineComponents(const Design& design) {
 }
 
 // The script interfaces other subsystems add to every Lua state, in registration order.
-const std::vector<ScriptApiHook> kScriptApiHooks = {};
+const std::vector<ScriptApiHook> kScriptApiHooks = {&RegisterUserInterfaceScript};
 
 } // namespace
 

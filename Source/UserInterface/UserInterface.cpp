@@ -10,6 +10,7 @@
 #include "Game/Player.h"
 #include "Graphics/UIImageRenderer.h"
 #include "Main/Messages.h"
+#include "Script/Script.h"
 #include "UserInterface/HudReadings.h"
 
 #include <algorithm>
@@ -53,7 +54,10 @@ UserInterface::~UserInterface() {
         g_userInterface = nullptr;
 }
 
-void UserInterface::Initialize() {}
+void UserInterface::Initialize() {
+    if (g_luaStateManager != nullptr)
+        g_luaStateManager->ExecuteFile(HUD_BUILD_SCRIPT);
+}
 
 // ---- Script callbacks ------------------------------------------------------------------------
 

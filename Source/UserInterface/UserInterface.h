@@ -4,12 +4,13 @@
 // update callbacks every game step, gives a mouse press to the element under the pointer, lays
 // the elements out again when the window changes, keeps the buff icons in a row, shows the
 // icon of the weapon the local hero picks up, and owns the minimap. RegisterUserInterfaceScript
-// (UserInterfaceScript.h) gives the scripts its Lua interface.
+// (UserInterfaceScript.h, included here) gives every Lua state its interface.
 #pragma once
 
 #include "Main/ISystem.h"
 #include "UserInterface/Minimap.h"
 #include "UserInterface/UIElement.h"
+#include "UserInterface/UserInterfaceScript.h"
 
 #include <glm/vec2.hpp>
 
@@ -38,7 +39,7 @@ public:
     UserInterface(const UserInterface&) = delete;
     UserInterface& operator=(const UserInterface&) = delete;
 
-    // Runs HUD_BUILD_SCRIPT.
+    // Runs HUD_BUILD_SCRIPT in the running Lua state (nothing without one).
     void Initialize() override;
     std::string GetName() override { return "UserInterface"; }
     // Every updateable element's UIUpdate in creation order; dt the game step in seconds.
