@@ -11,6 +11,7 @@
 #include "Network/Network.h"
 #include "Physics/Physics.h"
 #include "Physics/RigidBody.h"
+#include "UserInterface/UserInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -348,6 +349,16 @@ TEST(HeadlessGameTest, NoMenuRunsTheTutorialForSixHundredSteps) {
     ASSERT_EQ(g_players.size(), 2u);
     ASSERT_NE(g_localPlayer->m_hero, nullptr);
     const uint32_t heroId = g_localPlayer->m_hero->GetId();
+    // The shipped HUD scripts built the HUD through the factory's script hook: panel, bars,
+    // weapon icons, score plate, minimap with backdrop and ring, menu button.
+    ASSERT_NE(g_userInterface, nullptr);
+    EXPECT_EQ(g_userInterface->GetElements().size(), 11u);
+    ASSERT_NE(g_userInterface->GetWeaponIcon(), nullptr);
+    EXPECT_EQ(g_userInterface->GetWeaponIcon()->GetTextureName(), "Assets/UserInterface/FireballIcon.png");
+    EXPECT_TRUE(g_userInterface->GetMinimap().IsGenerated());
+    const UIElement* healthBar = g_userInterface->GetUIElement(2);
+    ASSERT_NE(healthBar, nullptr);
+    EXPECT_EQ(healthBar->GetTextureName(), "Assets/UserInterface/healthbar.png");
     // The network system steps the world from the frame time: one step per 1/60 s frame.
     for (int frame = 0; frame < 600; ++frame)
         g_network->Update(kFixedStepSeconds);
@@ -355,7 +366,11 @@ TEST(HeadlessGameTest, NoMenuRunsTheTutorialForSixHundredSteps) {
     // The tutorial's grunt, run by its script, found the hero standing there and struck it.
     const Entity* hero = GetEntity(heroId);
     ASSERT_NE(hero, nullptr) << "ten seconds of a grunt's blows do not kill a hero";
-    EXPECT_LT(static_cast<const LifeComponent*>(hero->GetComponent(CT_LIFE))->GetHealth(), 10);
+    const int health = static_cast<const LifeComponent*>(hero->GetComponent(CT_LIFE))->GetHealth();
+    EXPECT_LT(health, 10);
+    // The health bar follows at the HUD's next step: 226 pixels for all ten points.
+    g_userInterface->Update(kFixedStepSeconds);
+    EXPECT_FLOAT_EQ(healthBar->GetHalfSize().x * 2.0f, 226.0f * float(health) / 10.0f);
     MessageQuit quit;
     g_core->SendMessage(&quit);
     EXPECT_FALSE(g_core->m_running);

@@ -3,6 +3,9 @@
 // creation and destruction, and every function where there is no HUD (the level editor).
 #include "UserInterface/UserInterfaceScript.h"
 
+#include "Game/Design.h"
+#include "Game/Entity.h"
+#include "Game/Inventory.h"
 #include "Game/LifeComponent.h"
 #include "Game/Player.h"
 #include "HudFixture.h"
@@ -322,6 +325,106 @@ TEST_F(UserInterfaceScriptTest, TheMenuButtonAndTheWeaponIconReachTheHud) {
     EXPECT_EQ(m_ui->GetWeaponIcon(), m_ui->GetUIElement(1));
     ASSERT_TRUE(Run("SetWeaponIcon(77)"));
     EXPECT_EQ(m_ui->GetWeaponIcon(), nullptr);
+}
+
+// The shipped HUD start-up script's buff icons: a hero of this machine that gets power-ups shows
+// them in the row, in order, and loses them as they end or when it dies; another machine's hero
+// shows nothing here.
+const char* kBuffDesign = R"(
+[Hero]
+type = Entity
+inventory = HeroInventory
+script = HeroScript
+[HeroInventory]
+type = Inventory
+[HeroScript]
+type = Script
+messagehandler = OnHeroEvent
+[Haste]
+type = Entity
+powerup = HastePowerup
+[Fury]
+type = Entity
+powerup = FuryPowerup
+[HastePowerup]
+type = Powerup
+powertype = Move
+maxspeedboost = 2
+expiretime = 1
+[FuryPowerup]
+type = Powerup
+powertype = Combat
+damage = 3
+expiretime = 2
+)";
+
+const char* kBuffLevel = R"(
+[INFO]
+mapsizex = 8
+mapsizey = 8
+tilesize = 1
+nextlevel =
+scriptfile = Scripts/Test.lua
+
+[ENTITIES]
+player1 = Hero(2.5|2.5)
+player2 = Hero(4.5|2.5)
+)";
+
+class ShippedBuffIconTest : public UserInterfaceScriptTest {
+public:
+    void StartBuffWorld() {
+        Write("UIScripts/initUI.lua", ReadWholeFile(std::filesystem::path(QUILL_DATA_ROOT) / "UIScripts/initUI.lua"));
+        for (const char* picture : {"buffmove.png", "buffcombat.png"})
+            Write(std::string("Assets/UserInterface/") + picture, "");
+        StartLua({&RegisterUserInterfaceScript});
+        m_session.playerCount = 2;
+        StartScriptedWorld(kBuffDesign, kBuffLevel);
+        m_ui = UserInterface::Create();
+        m_core->m_stateSystems.push_back(m_ui);
+    }
+    // Hands a new power-up of that definition to the hero.
+    void GivePowerup(Entity* hero, const char* def) {
+        Entity* item = Entity::Create(g_design->GetEntityDef(def), g_neutralPlayer, glm::vec2(6.5f, 6.5f));
+        ASSERT_NE(item, nullptr);
+        static_cast<Inventory*>(hero->GetComponent(CT_INVENTORY))->PickupPowerup(item);
+    }
+    // The buff row: each icon's picture and left edge.
+    std::vector<std::pair<std::string, float>> Row() {
+        std::vector<std::pair<std::string, float>> row;
+        for (const UIElement* icon : m_ui->GetBuffIcons())
+            row.emplace_back(icon->GetTextureName().substr(std::string("Assets/UserInterface/").size()),
+                             icon->GetBox().left);
+        return row;
+    }
+    using Icons = std::vector<std::pair<std::string, float>>;
+};
+
+TEST_F(ShippedBuffIconTest, TheLocalHerosPowerupsComeAndGoInTheRow) {
+    StartBuffWorld();
+    Entity* hero = g_players[0]->m_hero;
+    Entity* other = g_players[1]->m_hero;
+    ASSERT_NE(hero, nullptr);
+    ASSERT_NE(other, nullptr);
+    GivePowerup(hero, "Haste");
+    GivePowerup(hero, "Fury");
+    GivePowerup(other, "Fury");
+    // Centres at 246 and 270 on the row at 128.25, 24 pixels wide.
+    EXPECT_EQ(Row(), (Icons{{"buffmove.png", 234.0f}, {"buffcombat.png", 258.0f}}));
+    EXPECT_EQ(m_ui->GetBuffIcons().front()->GetBox().top, 116.25f);
+    StepWorld(70);  // the haste ends after one second: the fury icon moves up to the front
+    EXPECT_EQ(Row(), (Icons{{"buffcombat.png", 234.0f}}));
+    StepWorld(70);
+    EXPECT_EQ(Row(), Icons{});
+    EXPECT_TRUE(m_ui->GetElements().empty());
+
+    // A hero that dies takes its icons with it.
+    GivePowerup(hero, "Fury");
+    EXPECT_EQ(Row().size(), 1u);
+    hero->FlagForDeletion();
+    hero->OnDestroy(false);
+    EXPECT_EQ(Row(), Icons{});
+    EXPECT_EQ(LogText().find("Script error"), std::string::npos) << LogText();
 }
 
 } // namespace
