@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
+class Entity;
 class GLSLShader;
 class IDesignResources;
 class Material;
+class Player;
 class Shape;
 class Texture;
 
@@ -277,27 +279,35 @@ enum SpawnPatternKind {
     SPAWN_PATTERN_CIRCLE = 1,
 };
 
+// Where a spawner puts each new entity. Lockstep code: the random draws of Spawn come from the
+// game random generator.
 class SpawnPattern {
 public:
     explicit SpawnPattern(SpawnPatternKind kind) : m_kind(kind) {}
     SpawnPattern(const SpawnPattern&) = delete;
     SpawnPattern& operator=(const SpawnPattern&) = delete;
     virtual ~SpawnPattern() = default;
+    // An entity of def for player placed around position, or null when the place is blocked.
+    virtual Entity* Spawn(EntityDef* def, Player* player, const glm::vec2& position) const = 0;
     SpawnPatternKind m_kind;
 };
 
+// On the spawner itself, unless a moving body is within 0.6 of it.
 class SpawnPatternPoint : public SpawnPattern {
 public:
     SpawnPatternPoint() : SpawnPattern(SPAWN_PATTERN_POINT) {}
+    Entity* Spawn(EntityDef* def, Player* player, const glm::vec2& position) const override;
 };
 
+// On a ring around the spawner: up to 20 tries for a point on a tile without static obstacles.
 class SpawnPatternCircle : public SpawnPattern {
 public:
     SpawnPatternCircle() : SpawnPattern(SPAWN_PATTERN_CIRCLE) {}
-    float m_radiusMin = 0.0f;
+    Entity* Spawn(EntityDef* def, Player* player, const glm::vec2& position) const override;
+    float m_radiusMin = 0.0f;  // world units
     float m_radiusMax = 1.0f;
-    float m_angleMin = 0.0f;
-    float m_angleMax = 6.2831855f;
+    float m_angleMin = 0.0f;  // degrees, like the direction
+    float m_angleMax = 360.0f;
     uint8_t m_radiusIsRange = 0;
     uint8_t m_angleIsRange = 0;
 };
@@ -321,7 +331,7 @@ public:
     glm::vec2 m_frequency{1.0f, 1.0f};   // min, max seconds between waves
     glm::ivec2 m_numPerSpawn{1, 1};      // min, max entities per wave
     glm::vec2 m_velocity{0.0f, 1.0f};    // min, max world units per second
-    glm::vec2 m_direction{0.0f, 6.2831855f};  // min, max
+    glm::vec2 m_direction{0.0f, 360.0f};  // min, max degrees
     uint8_t m_rangeFlags = 0;
     SpawnPattern* m_pattern = nullptr;  // owned
 };

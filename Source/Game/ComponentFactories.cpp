@@ -19,6 +19,7 @@
 #include "Game/MoveComponent.h"
 #include "Game/Powerup.h"
 #include "Game/RenderComponent.h"
+#include "Game/SpawnComponent.h"
 #include "Game/SpriteAnimationComponent.h"
 #include "Game/TriggerBody.h"
 #include "Game/Weapon.h"
@@ -53,6 +54,8 @@ ComponentCreateFn GetComponentFactory(ComponentType type) {
         return &ManaComponent::Create;
     case CT_COLLECTABLE:
         return &CollectableComponent::Create;
+    case CT_SPAWN:
+        return &SpawnComponent::Create;
     case CT_MINIMAP:
         return &MinimapComponent::Create;
     case CT_POWERUP:
