@@ -13,9 +13,12 @@
 #include <string>
 #include <vector>
 
+class ActionProcess;
+class Actor;
 class Entity;
 class GLSLShader;
 class IDesignResources;
+class Interactive;
 class Material;
 class Player;
 class Shape;
@@ -353,18 +356,23 @@ enum ActionKind {
     ACTION_PICKUP = 2,
 };
 
+// What an interactive does to its object when an actor acts on it.
 class ActionDef {
 public:
     explicit ActionDef(ActionKind kind) : m_kind(kind) {}
     ActionDef(const ActionDef&) = delete;
     ActionDef& operator=(const ActionDef&) = delete;
     virtual ~ActionDef() = default;
+    // A new action process of this kind, not yet attached; actor is null for a definition that
+    // is not cancellable. The creator holds the creation reference.
+    virtual ActionProcess* CreateProcess(Actor* actor, Interactive* interactive) const = 0;
     ActionKind m_kind;
 };
 
 class BuildActionDef : public ActionDef {
 public:
     BuildActionDef() : ActionDef(ACTION_BUILD) {}
+    ActionProcess* CreateProcess(Actor* actor, Interactive* interactive) const override;
     EntityDef* m_object = nullptr;
     bool m_fade = false;
     bool m_destroyOnFail = true;
@@ -373,12 +381,14 @@ public:
 class DestroyActionDef : public ActionDef {
 public:
     DestroyActionDef() : ActionDef(ACTION_DESTROY) {}
+    ActionProcess* CreateProcess(Actor* actor, Interactive* interactive) const override;
     bool m_fade = false;
 };
 
 class PickupActionDef : public ActionDef {
 public:
     PickupActionDef() : ActionDef(ACTION_PICKUP) {}
+    ActionProcess* CreateProcess(Actor* actor, Interactive* interactive) const override;
 };
 
 class InteractiveDef : public ComponentDef {

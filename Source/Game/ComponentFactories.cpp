@@ -11,6 +11,7 @@
 #include "Game/EmitterComponent.h"
 #include "Game/ExplodeComponent.h"
 #include "Game/HeadlessResources.h"
+#include "Game/Interactive.h"
 #include "Game/Inventory.h"
 #include "Game/LifeComponent.h"
 #include "Game/LightComponent.h"
@@ -58,6 +59,8 @@ ComponentCreateFn GetComponentFactory(ComponentType type) {
         return &SpawnComponent::Create;
     case CT_MINIMAP:
         return &MinimapComponent::Create;
+    case CT_INTERACTIVE:
+        return &Interactive::Create;
     case CT_POWERUP:
         return &Powerup::Create;
     case CT_INVENTORY:

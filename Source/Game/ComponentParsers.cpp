@@ -584,13 +584,15 @@ ActionDef* ReadAction(const BlockReader& r) {
 void ParseInteractive(Design& design, TextSerializer& file, int block) {
     const BlockReader r(design, file, block);
     InteractiveDef* def = new InteractiveDef(r.GetName());
-    def->m_range = r.Float("range", 1.0f);
-    def->m_arc = r.Float("arc", 10.0f);
-    def->m_delay = r.Float("delay", 0.0f);
+    // A delay that is no number never ends (and holds the actor still for good), and a
+    // negative cost would fill the actor's mana.
+    def->m_range = ReadNonNegative(r, "range", 1.0f);
+    def->m_arc = ReadNonNegative(r, "arc", 10.0f);
+    def->m_delay = ReadNonNegative(r, "delay", 0.0f);
     def->m_disableMove = r.Bool("disablemove", false);
     def->m_interruptible = r.Bool("interruptible", true);
     def->m_cancellable = r.Bool("cancellable", true);
-    def->m_manaCost = r.Float("manacost", 0.0f);
+    def->m_manaCost = ReadNonNegative(r, "manacost", 0.0f);
     def->m_action = ReadAction(r);
     def->m_startSound = r.String("startsound");
     def->m_endSound = r.String("endsound");

@@ -745,6 +745,16 @@ TEST_F(ComponentDefTest, MalformedBlocksStopTheLoad) {
          {"std::isfinite(min)", "key radius = \"inf\""}},
         {"spawn circle angle not a number", rock + "[S]\ntype = Spawn\npattern = Circle\nspawn = Rock\nangle = (0|nan)\n",
          {"std::isfinite(min)", "key angle"}},
+        {"interactive delay endless", "[I]\ntype = Interactive\naction = Pickup\ndelay = inf\n",
+         {"std::isfinite(value) [design.txt, block \"I\", key delay = \"inf\""}},
+        {"interactive delay negative", "[I]\ntype = Interactive\naction = Pickup\ndelay = -1\n",
+         {"value >= 0", "key delay = \"-1\""}},
+        {"interactive mana cost negative", "[I]\ntype = Interactive\naction = Pickup\nmanacost = -10\n",
+         {"value >= 0", "key manacost"}},
+        {"interactive range not a number", "[I]\ntype = Interactive\naction = Pickup\nrange = nan\n",
+         {"std::isfinite(value)", "key range"}},
+        {"interactive arc negative", "[I]\ntype = Interactive\naction = Pickup\narc = -90\n",
+         {"value >= 0", "key arc"}},
     };
     for (const DeathCase& c : cases) {
         SCOPED_TRACE(c.name);
