@@ -259,7 +259,9 @@ void BuildProcess::OnSuccess() {
     ReleaseMove();
     m_constructorRender = nullptr;
     const Entity* site = Object();
-    Entity::Create(m_buildDef.m_object, site->GetOwner(), site->GetPosition());
+    // Turned as the site is, so a bridge spans the pit the way its site was laid.
+    Entity* built = Entity::Create(m_buildDef.m_object, site->GetOwner(), site->GetPosition());
+    built->SetRotation(site->GetRotation());
     m_interactive->EndInteraction(this, site->GetPosition());
     DestroyObject();
 }

@@ -386,10 +386,11 @@ TEST_F(InteractiveTest, DestroyingASpawnerPausesIt) {
     EXPECT_EQ(Count("Mote"), 2);
 }
 
-// The site fades in and becomes the object. A blocked site aborts at once and is lost with
+// The site fades in and becomes the object, turned the same way. A blocked site aborts at once and is lost with
 // destroyonfail, kept whole without it; a site that dies mid-build is destroyed only once.
 TEST_F(InteractiveTest, BuildTimelines) {
     StartWith("Site");
+    m_object->SetRotation(90.0f);
     Perform();
     Step(30);
     EXPECT_NEAR(Alpha(m_object), 0.5f, 1e-4f);
@@ -399,6 +400,7 @@ TEST_F(InteractiveTest, BuildTimelines) {
     for (const auto& entry : g_entities) {
         if (entry.second->GetDef()->name == "Bridge") {
             EXPECT_EQ(entry.second->GetPosition(), glm::vec2(6.5f, 5.5f));
+            EXPECT_EQ(entry.second->GetRotation(), 90.0f) << "turned as its site";
             EXPECT_EQ(entry.second->GetOwner(), g_neutralPlayer);
         }
     }
