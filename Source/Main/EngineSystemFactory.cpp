@@ -17,8 +17,10 @@
 #include "Main/GraphicsDesignResources.h"
 #include "Main/ISystem.h"
 #include "Main/WindowsSystem.h"
+#include "Menus/Menus.h"
 #include "Network/Network.h"
 #include "Physics/Physics.h"
+#include "Script/Script.h"
 
 namespace {
 
@@ -43,6 +45,15 @@ void SetWindowIcon(GameWindow& window) {
     window.SetIcon(icon->pixels.data(), icon->width, icon->height, icon->bytesPerPixel, redFirst);
 }
 
+// The game's component classes, then the script and AI components, which live above the game.
+void InstallEngineComponents(const Design& design) {
+    InstallComponentFactories(design);
+    InstallScriptComponents(design);
+}
+
+// The script interfaces other subsystems add to every Lua state, in registration order.
+const std::vector<ScriptApiHook> kScriptApiHooks = {};
+
 } // namespace
 
 EngineSystemFactory::EngineSystemFactory() = default;
@@ -65,7 +76,17 @@ void EngineSystemFactory::CreatePersistentSystems(std::vector<ISystem*>& systems
     CreateInput(systems);
     systems.push_back(Audio::Create());
     CreateNetwork(systems);
-    systems.push_back(new PlaceholderSystem("MenuSystem"));
+    systems.push_back(MenuSystem::Create());
+}
+
+void EngineSystemFactory::ShowSplash() {
+    if (g_menuSystem != nullptr)
+        g_menuSystem->ShowSplash();
+}
+
+void EngineSystemFactory::ShowMainMenu() {
+    if (g_menuSystem != nullptr)
+        g_menuSystem->ShowMainMenu();
 }
 
 void EngineSystemFactory::CreateGraphics(std::vector<ISystem*>& systems, int width, int height,
@@ -85,9 +106,10 @@ void EngineSystemFactory::CreateNetwork(std::vector<ISystem*>& systems) {
 }
 
 void EngineSystemFactory::CreateStateSystems(CoreState state, std::vector<ISystem*>& systems) {
-    systems.push_back(new PlaceholderSystem("LuaStateManager"));
+    systems.push_back(LuaStateManager::Create(kScriptApiHooks));
     GameLogicServices services;
     services.session = &m_session;
+    services.scripts = g_luaStateManager;
     // The graphics system's resource manager makes the design's materials; without it (no
     // window) the design's files are only checked. The last world has ended by now, so the
     // adapter it used can go.
@@ -95,7 +117,7 @@ void EngineSystemFactory::CreateStateSystems(CoreState state, std::vector<ISyste
     if (g_graphics)
         m_graphicsResources = std::make_unique<GraphicsDesignResources>(g_graphics->m_resources);
     services.resources = m_graphicsResources ? static_cast<IDesignResources*>(m_graphicsResources.get()) : &m_resources;
-    services.installComponents = &InstallComponentFactories;
+    services.installComponents = &InstallEngineComponents;
     systems.push_back(GameLogic::Create(services));
     systems.push_back(Physics::Create());
     if (g_graphics)
