@@ -306,7 +306,7 @@ TEST_F(ShippedDataTest, TheTutorialsObjectsAnswerTheHero) {
     } rows[] = {
         {"Gate", {7.5f, 7.5f}, {6.5f, 7.5f}, 0.0f, "GateOpen", 100},
         {"Crate", {8.5f, 4.5f}, {8.5f, 5.5f}, 270.0f, "", 70},
-        {"BridgeSite", {4.5f, 5.5f}, {4.5f, 6.5f}, 270.0f, "Bridge", 130},
+        {"BridgeSite", {3.5f, 5.5f}, {3.5f, 6.5f}, 270.0f, "Bridge", 130},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.object);
