@@ -19,8 +19,10 @@ HudPicture("BoltIcon.png", {48, 48}, {332, 76}, BOTTOMLEFT)
 SetWeaponIcon(HudPicture("FireballIcon.png", {48, 48}, {404, 76}, BOTTOMLEFT))
 HudBar("cooldownbar.png", {56, 6}, {404, 36}, GetPlayerWeaponCooldownRatio)
 
--- Around this player's score, which the game writes at (270, H - 210).
-HudPicture("scoreplate.png", {132, 60}, {270, 228}, BOTTOMLEFT)
+-- Around this player's score: the game writes it centred on (270, H - 166), its glyphs below
+-- the point it is given (270, H - 210); the plate's clear inside is centred 16 pixels right of
+-- the plate's centre.
+HudPicture("scoreplate.png", {132, 60}, {254, 166}, BOTTOMLEFT)
 
 -- The minimap: one texture pixel per world unit, 40 units across, drawn three times larger
 -- between its backdrop and its ring.

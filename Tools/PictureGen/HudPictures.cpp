@@ -72,8 +72,8 @@ Picture StatusPanel() {
     return p;
 }
 
-// The frame around the local player's score, which the game draws at (66, 48) of this plate:
-// a gold outline with a coin at its left, clear inside so the score shows through.
+// The frame around the local player's score, which the game writes centred on (82, 30) of
+// this plate: a gold outline with a coin at its left, clear inside so the score shows through.
 Picture ScorePlate() {
     Picture p(132, 60, 4);
     FillRoundedBox(p, 66.0f, 30.0f, 64.0f, 28.0f, 12.0f, Rgba{18, 15, 24, 90});
