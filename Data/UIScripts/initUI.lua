@@ -38,8 +38,8 @@ function HudPicture(picture, size, offset, corner)
 end
 
 -- A bar anchored at its bottom-left corner whose width follows ratio() from 0 to the full
--- width; the left edge stays put as it shrinks. onRatio, when given, sees each new ratio
--- before it is clamped (the health bar turns gold for an invulnerable hero).
+-- width; the left edge stays put as it shrinks. onRatio, when given, sees each new ratio and
+-- gives the one to show (the health bar turns gold and full for an invulnerable hero).
 function HudBar(picture, size, offset, ratio, onRatio)
     local shown = -1
     return CreateUIElement({
@@ -50,7 +50,7 @@ function HudBar(picture, size, offset, ratio, onRatio)
         end,
         UIUpdate = function(self, dt, element)
             local value = ratio()
-            if onRatio then onRatio(value, element) end
+            if onRatio then value = onRatio(value, element) end
             value = Clamp(value, 0, 1)
             if value ~= shown then
                 shown = value
@@ -60,7 +60,8 @@ function HudBar(picture, size, offset, ratio, onRatio)
     })
 end
 
--- The health bar's picture: gold while the hero cannot be hurt (a negative ratio), red else.
+-- The health bar's picture: full and gold while the hero cannot be hurt (a negative ratio),
+-- red else.
 function HealthBarPicture()
     local shielded = false
     return function(value, element)
@@ -68,6 +69,7 @@ function HealthBarPicture()
             shielded = value < 0
             element:ChangeTexture(HudFolder .. (shielded and "healthbarshield.png" or "healthbar.png"))
         end
+        return shielded and 1 or value
     end
 end
 

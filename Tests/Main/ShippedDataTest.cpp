@@ -476,6 +476,12 @@ TEST(HeadlessGameTest, NoMenuRunsTheTutorialForSixHundredSteps) {
     // The health bar follows at the HUD's next step: 226 pixels for all ten points.
     g_userInterface->Update(kFixedStepSeconds);
     EXPECT_FLOAT_EQ(healthBar->GetHalfSize().x * 2.0f, 226.0f * float(health) / 10.0f);
+    // An invulnerable hero has a full bar in gold.
+    CheatGodModeMsg godMode;
+    g_core->SendMessage(&godMode);
+    g_userInterface->Update(kFixedStepSeconds);
+    EXPECT_EQ(healthBar->GetTextureName(), "Assets/UserInterface/healthbarshield.png");
+    EXPECT_FLOAT_EQ(healthBar->GetHalfSize().x * 2.0f, 226.0f);
     MessageQuit quit;
     g_core->SendMessage(&quit);
     EXPECT_FALSE(g_core->m_running);
