@@ -17,7 +17,7 @@
 
 namespace {
 
-// The folder of the HUD's pictures; the game loads every file in it when it starts.
+// The folder of the HUD's pictures.
 constexpr const char* kHudPictureFolder = "Assets/UserInterface/";
 
 // ---------------------------------------------------------------- the element script
@@ -78,8 +78,9 @@ glm::vec2 GetElementSize(const ScriptCall& call, int index, const char* function
 }
 
 // A texture name for an element: the minimap, or a picture of the HUD's folder that exists. A
-// picture there was loaded and checked when the game started; a name elsewhere could stop the
-// game on a missing or broken file, so it is refused.
+// missing file would stop the game when the picture loads, and the folder's pictures are the
+// ones the picture tests check (and a game started from the menus loads all of them at once),
+// so any other name is refused.
 std::string GetTextureName(const ScriptCall& call, int index, const char* function) {
     const std::string name = call.GetString(index);
     if (name == MINIMAP_TEXTURE_NAME)

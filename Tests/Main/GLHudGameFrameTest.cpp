@@ -1,11 +1,13 @@
 // The shipped HUD over the tutorial level in a 1024 x 768 game window: the client's systems
 // without menus or sound, the HUD built by the shipped scripts, drawn on a real driver. The
-// bars, weapon icons and minimap are where the scripts put them and follow the hero; the
-// frames are saved as "quill_hud_game_frame.png" (and "..._hurt.png") in the test's temporary
-// folder.
+// bars, weapon icons, minimap and buff icons are where the scripts put them and follow the
+// hero; the frames are saved as "quill_hud_game_frame.png" (and "..._hurt.png", "..._buff.png")
+// in the test's temporary folder.
 #include "Base/Log.h"
 #include "Game/EmitterComponent.h"
+#include "Game/Entity.h"
 #include "Game/Game.h"
+#include "Game/Inventory.h"
 #include "Game/LifeComponent.h"
 #include "Graphics/Graphics.h"
 #include "Graphics/ParticleRenderer.h"
@@ -90,13 +92,14 @@ private:
     std::vector<unsigned char> m_bottomUp;
 };
 
-enum Hue { RED, BLUE, ORANGE, DARK };
+enum Hue { RED, GREEN, BLUE, ORANGE, DARK };
 
 // Whether the pixel is clearly of that hue.
 bool Is(const unsigned char* p, Hue hue) {
     const int r = p[0], g = p[1], b = p[2];
     switch (hue) {
     case RED: return r > 120 && r > g + 60 && r > b + 60;
+    case GREEN: return g > 100 && g > r + 40 && g > b + 40;
     case BLUE: return b > 120 && b > r + 60;
     case ORANGE: return r > 180 && g > 60 && r > b + 100;
     case DARK: return r < 60 && g < 60 && b < 60;
@@ -179,6 +182,23 @@ TEST_F(GLHudGameFrameTest, TheShippedHudShowsTheHerosBarsWeaponsAndMinimap) {
         EXPECT_TRUE(Is(hurt.At(55 + 60, barY[0]), RED));
         EXPECT_FALSE(Is(hurt.At(55 + 75, barY[0]), RED)) << "the emptied part shows the trough";
         EXPECT_TRUE(Is(hurt.At(275, barY[0]), DARK));
+
+        // The tutorial's speed boots, handed to the hero: their green buff icon opens the row at
+        // (246, 128.25).
+        Entity* boots = nullptr;
+        for (const auto& entry : g_entities)
+            if (entry.second->GetDef()->name == "SpeedPowerup")
+                boots = entry.second;
+        ASSERT_NE(boots, nullptr);
+        EXPECT_EQ(CountHue(hurt, 246, 128, 10, GREEN), 0);
+        auto* inventory = static_cast<Inventory*>(g_localPlayer->m_hero->GetComponent(CT_INVENTORY));
+        ASSERT_NE(inventory, nullptr);
+        inventory->PickupPowerup(boots);
+        RunFrames(2);
+        const Frame buffed(W, H);
+        RecordProperty("buff", buffed.Save("quill_hud_game_frame_buff.png"));
+        EXPECT_GT(CountHue(buffed, 246, 128, 10, GREEN), 80) << "the speed boots' buff icon";
+        EXPECT_EQ(CountHue(buffed, 246 + 24, 128, 10, GREEN), 0) << "one icon only";
 
         // The menu button at the top-right corner takes a press; the game's handler never sees it.
         EXPECT_TRUE(g_userInterface->HandleClick(float(W - 30), 30.0f));
