@@ -187,7 +187,8 @@ TEST_F(ShippedScriptsTest, EveryShippedLevelIsEndedByItsScript) {
         StepWorld();
         std::string waiting;
         for (const auto& entry : g_players.back()->m_entities) {
-            if (!entry.second->GetComponent(CT_AI)->IsEnabled())
+            const Component* ai = entry.second->GetComponent(CT_AI);
+            if (ai && !ai->IsEnabled())
                 waiting += (waiting.empty() ? "" : " ") + entry.second->GetDef()->name;
         }
         EXPECT_EQ(waiting, row.waitingKinds);
