@@ -1,6 +1,6 @@
 -- Hexes and Halls: the HUD, built when a game starts (after the level and its script). The
 -- status panel at the bottom-left holds the health and mana bars, the two weapon slots and the
--- cooldown of the slot-1 spell; the minimap sits under the menu button at the top-right, and the
+-- cooldown of the slot-1 spell; the minimap sits below the menu button at the top-right, and the
 -- buff icons line up from the top-left as the heroes' power-ups come and go (initUI.lua). The
 -- level timer and the scores are drawn by the game itself; the score plate only frames this
 -- player's score where the game writes it. Nothing here draws text.
@@ -25,8 +25,9 @@ HudBar("cooldownbar.png", {56, 6}, {404, 36}, GetPlayerWeaponCooldownRatio)
 HudPicture("scoreplate.png", {132, 60}, {254, 166}, BOTTOMLEFT)
 
 -- The minimap: one texture pixel per world unit, 40 units across, drawn three times larger
--- between its backdrop and its ring.
-local kMinimapOffset = {90, 150}
+-- between its backdrop and its ring. It stays below the second player's score, which the game
+-- writes under (W - 120, 50).
+local kMinimapOffset = {90, 200}
 HudPicture("minimapback.png", {148, 148}, kMinimapOffset, TOPRIGHT)
 CreateUIElement({
     Initialize = function(self, element)

@@ -156,7 +156,7 @@ TEST_F(GLHudGameFrameTest, TheShippedHudShowsTheHerosBarsWeaponsAndMinimap) {
 
         // Window pixels from the scripts' places: the bars' fills start at x 55 and are 226
         // wide, the weapon slots are centred at x 332 and 404, 76 above the bottom edge, and
-        // the minimap is centred 90 from the right and 150 from the top, 3 pixels per unit.
+        // the minimap is centred 90 from the right and 200 from the top, 3 pixels per unit.
         const int barY[2] = {H - 84, H - 48};
         EXPECT_TRUE(Is(full.At(60, barY[0]), RED)) << "health bar";
         EXPECT_TRUE(Is(full.At(275, barY[0]), RED)) << "health bar full width";
@@ -166,10 +166,10 @@ TEST_F(GLHudGameFrameTest, TheShippedHudShowsTheHerosBarsWeaponsAndMinimap) {
         EXPECT_GT(CountHue(full, 332, H - 76, 22, BLUE), 100) << "the bolt in slot 0";
         EXPECT_LT(CountHue(full, 332, H - 76, 22, ORANGE), 10);
         // The hero's marker is a 2 x 2 block of texture pixels, 6 x 6 in the window, left of
-        // and above the centre (W - 90, 150); the coins east of the hero paint on its right.
-        EXPECT_EQ(CountHue(full, W - 91, 150, 1, BLUE), 9) << "the hero's marker at the minimap's centre";
-        EXPECT_EQ(CountHue(full, W - 91, 150 + 12, 3, BLUE), 0) << "the marker is a small block";
-        EXPECT_EQ(CountHue(full, W - 91 - 12, 150, 3, BLUE), 0);
+        // and above the centre (W - 90, 200); the coins east of the hero paint on its right.
+        EXPECT_EQ(CountHue(full, W - 91, 200, 1, BLUE), 9) << "the hero's marker at the minimap's centre";
+        EXPECT_EQ(CountHue(full, W - 91, 200 + 12, 3, BLUE), 0) << "the marker is a small block";
+        EXPECT_EQ(CountHue(full, W - 91 - 12, 200, 3, BLUE), 0);
 
         // Hurt to 3 of 10: the health bar keeps its left edge and ends at 30 percent.
         auto* life = static_cast<LifeComponent*>(g_localPlayer->m_hero->GetComponent(CT_LIFE));
