@@ -358,19 +358,6 @@ damage = 3
 expiretime = 2
 )";
 
-const char* kBuffLevel = R"(
-[INFO]
-mapsizex = 8
-mapsizey = 8
-tilesize = 1
-nextlevel =
-scriptfile = Scripts/Test.lua
-
-[ENTITIES]
-player1 = Hero(2.5|2.5)
-player2 = Hero(4.5|2.5)
-)";
-
 class ShippedBuffIconTest : public UserInterfaceScriptTest {
 public:
     void StartBuffWorld() {
@@ -378,8 +365,8 @@ public:
         for (const char* picture : {"buffmove.png", "buffcombat.png"})
             Write(std::string("Assets/UserInterface/") + picture, "");
         StartLua({&RegisterUserInterfaceScript});
-        m_session.playerCount = 2;
-        StartScriptedWorld(kBuffDesign, kBuffLevel);
+        m_session.playerCount = 4;
+        StartScriptedWorld(kBuffDesign, kLevel);
         m_ui = UserInterface::Create();
         m_core->m_stateSystems.push_back(m_ui);
     }
