@@ -3,10 +3,29 @@
 
 #include "Graphics/Graphics.h"
 
+#include <filesystem>
+#include <system_error>
+
 glm::vec2 GetWindowSize() {
     if (g_graphics == nullptr)
         return glm::vec2(0.0f, 0.0f);
     return glm::vec2(float(g_graphics->m_width), float(g_graphics->m_height));
+}
+
+bool IsHudTextureName(const std::string& name) {
+    if (name == MINIMAP_TEXTURE_NAME)
+        return true;
+    std::string path = name;
+    for (char& c : path)
+        if (c == '\\')
+            c = '/';
+    const std::string folder = HUD_PICTURE_FOLDER;
+    if (path.size() <= folder.size() || path.compare(0, folder.size(), folder) != 0 ||
+        path.find("..") != std::string::npos)
+        return false;
+    // Without a graphics system no picture is ever loaded, so none can be missing.
+    std::error_code error;
+    return g_graphics == nullptr || std::filesystem::is_regular_file(g_graphics->m_resources.FilePath(path), error);
 }
 
 UIElement::UIElement(uint32_t id) : m_id(id) {}

@@ -58,6 +58,15 @@ struct UIBox {
 // The window size every layout reads: the graphics system's, (0, 0) without one.
 glm::vec2 GetWindowSize();
 
+// The folder of the HUD's pictures.
+constexpr const char* HUD_PICTURE_FOLDER = "Assets/UserInterface/";
+
+// Whether an element may show the texture of that name, which came from a script or the
+// design: the minimap, or a picture of HUD_PICTURE_FOLDER (either slash) that exists. A missing
+// file would stop the game when the picture loads; the folder's pictures are the ones the
+// picture tests check, and a game started from the menus loads all of them at once.
+[[nodiscard]] bool IsHudTextureName(const std::string& name);
+
 class UIElement {
 public:
     explicit UIElement(uint32_t id);

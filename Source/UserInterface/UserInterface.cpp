@@ -220,16 +220,27 @@ void UserInterface::SetWeaponIcon(uint32_t id) {
     m_weaponIcon = GetUIElement(id);
     // The hero's first weapons were picked up before the HUD was built: show the one it holds.
     const WeaponDef* carried = CarriedWeapon(FindHero(g_localPlayer), 1);
-    if (m_weaponIcon != nullptr && carried != nullptr)
-        m_weaponIcon->ChangeTexture(carried->m_icon);
+    if (carried != nullptr)
+        ChangeWeaponIcon(*carried);
 }
 
-void UserInterface::ShowWeaponIcon(uint32_t carrierId, const std::string& icon) {
+void UserInterface::ShowWeaponIcon(uint32_t carrierId, const WeaponDef& weapon) {
     const Entity* carrier = GetEntity(carrierId);
     if (carrier == nullptr || g_localPlayer == nullptr || carrier->GetOwner() != g_localPlayer)
         return;
-    if (m_weaponIcon != nullptr)
-        m_weaponIcon->ChangeTexture(icon);
+    ChangeWeaponIcon(weapon);
+}
+
+void UserInterface::ChangeWeaponIcon(const WeaponDef& weapon) {
+    if (m_weaponIcon == nullptr)
+        return;
+    // The icon comes from the design: a name that cannot be shown leaves the last icon.
+    if (!IsHudTextureName(weapon.m_icon)) {
+        Log("UserInterface: weapon %s: icon \"%s\" is not a picture of %s; the weapon icon stays", weapon.name.c_str(),
+            weapon.m_icon.c_str(), HUD_PICTURE_FOLDER);
+        return;
+    }
+    m_weaponIcon->ChangeTexture(weapon.m_icon);
 }
 
 void UserInterface::HandleMessage(IMessage* msg) {
@@ -247,7 +258,7 @@ void UserInterface::HandleMessage(IMessage* msg) {
     case MSG_PICKUP_WEAPON: {
         const PickupWeaponMsg* pickup = static_cast<PickupWeaponMsg*>(msg);
         if (pickup->m_weapon != nullptr)
-            ShowWeaponIcon(pickup->m_carrierId, pickup->m_weapon->m_icon);
+            ShowWeaponIcon(pickup->m_carrierId, *pickup->m_weapon);
         break;
     }
     default:

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+class WeaponDef;
+
 // The build script the HUD runs when it is initialized.
 constexpr const char* HUD_BUILD_SCRIPT = "UIScripts/buildUI.lua";
 
@@ -101,7 +103,8 @@ private:
     void RelayoutBuffIcons();
     void RelayoutAll();
     void FreeUnlisted();
-    void ShowWeaponIcon(uint32_t carrierId, const std::string& icon);
+    void ShowWeaponIcon(uint32_t carrierId, const WeaponDef& weapon);
+    void ChangeWeaponIcon(const WeaponDef& weapon);
 
     std::vector<Slot> m_elements;       // creation order; owned
     std::vector<UIElement*> m_initializing;  // elements whose Initialize runs, innermost last

@@ -4,7 +4,6 @@
 #include "UserInterface/UserInterfaceScript.h"
 
 #include "Game/Player.h"
-#include "Graphics/Graphics.h"
 #include "Main/Core.h"
 #include "Main/Messages.h"
 #include "Script/ScriptBinding.h"
@@ -12,13 +11,9 @@
 #include "UserInterface/UserInterface.h"
 
 #include <cmath>
-#include <filesystem>
 #include <string>
 
 namespace {
-
-// The folder of the HUD's pictures.
-constexpr const char* kHudPictureFolder = "Assets/UserInterface/";
 
 // ---------------------------------------------------------------- the element script
 
@@ -77,26 +72,12 @@ glm::vec2 GetElementSize(const ScriptCall& call, int index, const char* function
     return size;
 }
 
-// A texture name for an element: the minimap, or a picture of the HUD's folder that exists. A
-// missing file would stop the game when the picture loads, and the folder's pictures are the
-// ones the picture tests check (and a game started from the menus loads all of them at once),
-// so any other name is refused.
+// A texture name for an element; see IsHudTextureName.
 std::string GetTextureName(const ScriptCall& call, int index, const char* function) {
     const std::string name = call.GetString(index);
-    if (name == MINIMAP_TEXTURE_NAME)
-        return name;
-    std::string path = name;
-    for (char& c : path)
-        if (c == '\\')
-            c = '/';
-    const bool inFolder = path.rfind(kHudPictureFolder, 0) == 0 && path.size() > std::string(kHudPictureFolder).size() &&
-                          path.find("..") == std::string::npos;
-    std::error_code error;
-    const bool exists =
-        inFolder && (g_graphics == nullptr || std::filesystem::is_regular_file(g_graphics->m_resources.FilePath(path), error));
-    if (!exists)
+    if (!IsHudTextureName(name))
         call.RaiseError(std::string(function) + ": texture \"" + name + "\" refused (\"" + MINIMAP_TEXTURE_NAME +
-                        "\" or a picture of " + kHudPictureFolder + ")");
+                        "\" or a picture of " + HUD_PICTURE_FOLDER + ")");
     return name;
 }
 

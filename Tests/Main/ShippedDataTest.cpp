@@ -164,6 +164,17 @@ TEST_F(ShippedDataTest, EveryResourceTheDesignNamesExists) {
             }
         }
     }
+    // The weapon icons are pictures of the HUD's folder; both of the hero's weapons have one.
+    int icons = 0;
+    for (const ComponentDef* def : g_design->GetComponentDefs()) {
+        if (def->type != CT_WEAPON || static_cast<const WeaponDef*>(def)->m_icon.empty())
+            continue;
+        const std::string& icon = static_cast<const WeaponDef*>(def)->m_icon;
+        EXPECT_EQ(icon.rfind("Assets/UserInterface/", 0), 0u) << def->name << ": " << icon;
+        EXPECT_TRUE(std::filesystem::is_regular_file(icon)) << def->name << ": " << icon;
+        ++icons;
+    }
+    EXPECT_GE(icons, 2);
     for (const char* kind : {"Grunt", "Caster", "Brute", "Wall", "Floor", "BoltMissile", "Coin", "SpeedPowerup",
                              "ManaPowerup", "StrengthPowerup", "Barrel", "Gate", "GateOpen", "Crate", "Bridge",
                              "BridgeSite", "GruntPortal", "Explosion", "NoActionIndicator", "ActionIcon"})

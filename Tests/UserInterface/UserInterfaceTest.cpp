@@ -7,9 +7,11 @@
 #include "HudFixture.h"
 #include "HudWorld.h"
 #include "Main/Messages.h"
+#include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -306,10 +308,33 @@ icon = Assets/UserInterface/StaffIcon.png
 type = Weapon
 weapontype = Melee
 icon = Assets/UserInterface/SwordIcon.png
+[Club]
+type = Entity
+weapon = ClubWeapon
+[ClubWeapon]
+type = Weapon
+weapontype = Melee
+weaponslot = 1
+icon = Assets/UserInterface/Missing.png
+[Axe]
+type = Entity
+weapon = AxeWeapon
+[AxeWeapon]
+type = Weapon
+weapontype = Melee
+weaponslot = 1
+icon = design.txt
 )";
 
 class WeaponIconTest : public HudWorld {
 public:
+    void SetUp() override {
+        HudWorld::SetUp();
+        // The icons the design names exist, but for the club's.
+        std::filesystem::create_directories(m_folder.Path() / "Assets/UserInterface");
+        for (const char* icon : {"WandIcon.png", "StaffIcon.png", "SwordIcon.png"})
+            WriteWholeFile(m_folder.Path() / "Assets/UserInterface" / icon, "");
+    }
     void PickUp(Entity* hero, const std::string& weapon) {
         Get<Inventory>(hero, CT_INVENTORY)->PickupWeapon(Spawn(weapon, {2, 2}));
     }
@@ -333,6 +358,8 @@ TEST_F(WeaponIconTest, TheIconFollowsTheLocalHerosSlotOneWeapon) {
         {hero, "Sword", "Assets/UserInterface/WandIcon.png"},    // slot 0 shows nothing
         {enemy, "Staff", "Assets/UserInterface/WandIcon.png"},   // not this machine's hero
         {hero, "Staff", "Assets/UserInterface/StaffIcon.png"},
+        {hero, "Club", "Assets/UserInterface/StaffIcon.png"},  // a missing picture: the icon stays
+        {hero, "Axe", "Assets/UserInterface/StaffIcon.png"},   // not a HUD picture
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.weapon);
