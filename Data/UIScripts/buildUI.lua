@@ -26,9 +26,12 @@ HudPicture("scoreplate.png", {132, 60}, {254, 166}, BOTTOMLEFT)
 
 -- The minimap: one texture pixel per world unit, 40 units across, drawn three times larger
 -- between its backdrop and its ring. It stays below the second player's score, which the game
--- writes under (W - 120, 50).
+-- writes under (W - 120, 50). It is repainted ten times a second: the markers move a pixel or
+-- so in that time, and each new picture costs its upload.
 local kMinimapOffset = {90, 200}
+local kMinimapRepaintSeconds = 0.1
 HudPicture("minimapback.png", {148, 148}, kMinimapOffset, TOPRIGHT)
+local sinceRepaint = kMinimapRepaintSeconds
 CreateUIElement({
     Initialize = function(self, element)
         GenerateMinimap(40, 40)
@@ -37,7 +40,11 @@ CreateUIElement({
         element:SetUpdateable(true)
     end,
     UIUpdate = function(self, dt, element)
-        UpdateMinimap()
+        sinceRepaint = sinceRepaint + dt
+        if sinceRepaint >= kMinimapRepaintSeconds then
+            sinceRepaint = 0
+            UpdateMinimap()
+        end
     end,
 })
 HudPicture("minimapframe.png", {148, 148}, kMinimapOffset, TOPRIGHT)

@@ -25,7 +25,9 @@ bool Minimap::Generate(int width, int height) {
     m_width = width;
     m_height = height;
     SetPixel(m_halfWidth, m_halfHeight, glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
-    Create(width, height, m_pixels.data());
+    m_uploaded.clear();
+    if (Create(width, height, m_pixels.data()))
+        m_uploaded = m_pixels;
     return true;
 }
 
@@ -46,7 +48,10 @@ void Minimap::Update() {
                                         marker->IsAlwaysVisible(), &marker->GetOffsets()});
     }
     Paint(hero->GetPosition(), markers, [](const glm::vec2& world) { return Level::IsLit(world); });
-    Upload(m_pixels.data());
+    if (m_pixels == m_uploaded)
+        return;
+    if (Upload(m_pixels.data()))
+        m_uploaded = m_pixels;
 }
 
 void Minimap::Paint(const glm::vec2& hero, const std::vector<MinimapMarker>& markers,

@@ -31,8 +31,8 @@ public:
     // value; false then, and the map stays as it was.
     bool Generate(int width, int height);
     // Repaints around the local hero from every minimap marker of the world and uploads the
-    // map. Nothing before the first Generate, without a level or without a local hero: the map
-    // keeps its last picture.
+    // map when the picture changed. Nothing before the first Generate, without a level or
+    // without a local hero: the map keeps its last picture.
     void Update();
     // Clears the map and paints the markers in order, later ones over earlier ones, around a
     // hero at hero; isLit answers whether a world point is on a lit tile. Needs Generate.
@@ -55,4 +55,7 @@ private:
     float m_radius = 0.0f;         // pixels
     float m_radiusSquared = 0.0f;
     std::vector<float> m_pixels;   // four floats a pixel, rows of width pixels, top row first
+    // What the texture object holds, to skip uploads that change nothing: each one rebuilds the
+    // mipmaps, which costs milliseconds on a software driver.
+    std::vector<float> m_uploaded;
 };

@@ -69,7 +69,7 @@ TEST_F(GLMinimapTest, EveryRepaintReachesTheTexture) {
     EXPECT_EQ(Texel(level, 40, 20, 10), glm::vec4(1, 0, 0, 1));
 
     SpawnLocalHero("Hero", {20, 20});
-    Spawn("Gem", {30, 25});  // 10 right and 5 up: column 30, row 5 (radius 15)
+    Entity* gem = Spawn("Gem", {30, 25});  // 10 right and 5 up: column 30, row 5 (radius 15)
     map.Update();
     map.Bind();
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, level.data());
@@ -79,6 +79,15 @@ TEST_F(GLMinimapTest, EveryRepaintReachesTheTexture) {
     EXPECT_EQ(Texel(level, 40, 30, 5), glm::vec4(1, 1, 0, 1));
     EXPECT_EQ(Texel(level, 40, 29, 4), glm::vec4(1, 1, 0, 1));
     EXPECT_EQ(Texel(level, 40, 20, 10), glm::vec4(0, 0, 1, 1));
+
+    // A repaint that changes nothing need not upload; the next change still reaches the texture.
+    map.Update();
+    gem->SetPosition({24, 20});  // 4 right: column 24, row 10
+    map.Update();
+    map.Bind();
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, level.data());
+    EXPECT_EQ(Texel(level, 40, 24, 10), glm::vec4(1, 1, 0, 1));
+    EXPECT_EQ(Texel(level, 40, 30, 5), glm::vec4(0, 0, 0, 0));
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
