@@ -222,6 +222,8 @@ void Graphics::ResizeWindow(int width, int height) {
         m_fbo->Init();
     }
     ResolutionUpdateMsg update;
+    update.m_width = width;
+    update.m_height = height;
     if (g_core)
         g_core->SendMessage(&update);
 }

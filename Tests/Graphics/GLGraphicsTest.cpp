@@ -9,6 +9,7 @@
 #include "FakeGraphicsWorld.h"
 #include "Game/WorldFixture.h"
 #include "Support/GLTestContext.h"
+#include "Support/RecordingCore.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -125,11 +127,21 @@ TEST_F(GLGraphicsTest, OffScreenBufferIsCompleteAndFollowsTheWindowSize) {
     };
     expectSize(256, 256);
     const GLuint firstDepth = fbo->depthBuffer;
+    RecordingCore core;
+    std::vector<std::pair<int, int>> announced;
+    core.m_onMessage = [&](IMessage* msg) {
+        if (msg->type == MSG_RESOLUTION_UPDATE) {
+            const ResolutionUpdateMsg* update = static_cast<ResolutionUpdateMsg*>(msg);
+            announced.emplace_back(update->m_width, update->m_height);
+        }
+    };
     WindowResizeMsg resize;
     resize.m_width = 128.0f;
     resize.m_height = 96.0f;
     graphics->HandleMessage(&resize);
     expectSize(128, 96);
+    // The systems after it hear the size it applied.
+    EXPECT_EQ(announced, (std::vector<std::pair<int, int>>{{128, 96}}));
     EXPECT_FALSE(glIsRenderbuffer(firstDepth));  // the old depth buffer is released
     EXPECT_EQ(graphics->m_width, 128);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
