@@ -297,6 +297,16 @@ bool TextSerializer::CheckWritable() const {
 bool TextSerializer::Save() const {
     if (!CheckWritable())
         return false;
+    // The rename below would replace a file that nobody may write, which the user marked so
+    // to keep it as it is.
+    std::error_code status;
+    const std::filesystem::perms perms = std::filesystem::status(m_fileName, status).permissions();
+    const std::filesystem::perms anyWrite = std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                            std::filesystem::perms::others_write;
+    if (!status && std::filesystem::exists(m_fileName, status) && (perms & anyWrite) == std::filesystem::perms::none) {
+        Log("Save failed: %s is read-only", m_fileName.c_str());
+        return false;
+    }
     const std::string temp = m_fileName + ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);

@@ -167,11 +167,21 @@ TEST_F(TextSerializerTest, SaveRefusesWhatWouldNotReadBackAndReportsFailures) {
     TextSerializer folder;
     EXPECT_FALSE(folder.Open(m_dir.string()));
     folder.Close();
+    // A read-only file stays as it is, whoever runs the program.
+    TextSerializer readOnly;
+    ASSERT_TRUE(readOnly.Open(file));
+    readOnly.GetSection(readOnly.FindOrAddSection("New")).SetValue("k", "v");
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    EXPECT_FALSE(readOnly.Save());
+    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+    readOnly.Close();
+    EXPECT_EQ(ReadFile(file), "[Old]\nk = v\n");
     CloseLog();
     g_dataFolder = savedFolder;
     const std::string log = ReadFile(logPath);
     EXPECT_NE(log.find("refused: section A key k value \"a;b\""), std::string::npos) << log;
     EXPECT_NE(log.find("Save failed: cannot write"), std::string::npos) << log;
+    EXPECT_NE(log.find("design.txt is read-only"), std::string::npos) << log;
 }
 
 TEST_F(TextSerializerTest, MergeOverwritesKeepsAndDeepCopies) {
