@@ -6,7 +6,7 @@ QUILL_PACKAGES=(
   libsdl2-dev libsdl2-image-dev libglew-dev libglm-dev
   liblua5.2-dev libluabind-dev libboost-dev
   libimgui-dev libvorbis-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libmimalloc-dev
   libfreetype-dev fonts-dejavu-core libpng-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0
 )

@@ -1,6 +1,8 @@
-// The memory manager against glibc malloc: many blocks of 16 to 128 bytes allocated and freed
-// in LIFO and in random order, then PooledList push and erase against std::list. Prints ns per
-// operation (an allocation or a free) and glibc's time over ours.
+// The memory manager against the C heap: 4096 live blocks of 16 to 128 bytes allocated and
+// freed in LIFO and in random order, through the pools, the shared entry, the global operator
+// new and malloc, then PooledList push and erase against std::list. Prints ns per allocation
+// and free pair and the heap's time over each path's. Built twice: MemoryBench with our global
+// operator new over glibc's malloc, MemoryBenchMimalloc with mimalloc as malloc and new.
 #include "Base/MemoryManager.h"
 #include "Base/PooledList.h"
 
@@ -10,8 +12,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <list>
+#include <new>
 #include <random>
 #include <vector>
+
+#ifndef QUILL_BENCH_HEAP
+#define QUILL_BENCH_HEAP "glibc"
+#endif
 
 namespace {
 
@@ -60,16 +67,21 @@ double NsPerOp(const Workload& w, Alloc alloc, Free release) {
         }
         const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
         if (pass > 0)
-            best = std::min(best, took.count() / (2.0 * kRounds * kBlocks));
+            best = std::min(best, took.count() / (static_cast<double>(kRounds) * kBlocks));
     }
     return best;
 }
 
-void Row(const char* name, double ours, double glibc) {
-    std::printf("%-34s %8.2f ns/op  glibc %8.2f ns/op  glibc/ours %5.2fx\n", name, ours, glibc, glibc / ours);
+void Row(const char* name, double ours, double heap) {
+    std::printf("%-36s %8.2f ns/pair  %s malloc/this %5.2fx\n", name, ours, QUILL_BENCH_HEAP, heap / ours);
 }
 
 void BenchAllocators() {
+#ifdef QUILL_BENCH_POOLED_NEW
+    const char* globalNew = "global operator new (pooled)";
+#else
+    const char* globalNew = "global operator new (" QUILL_BENCH_HEAP ")";
+#endif
     for (bool lifo : {true, false}) {
         const Workload w = MakeWorkload(lifo);
         MemoryManager mm;
@@ -77,12 +89,16 @@ void BenchAllocators() {
                                       [&](void* p) { mm.Free(p); });
         const double shared = NsPerOp(w, [](size_t s) { return SharedAllocate(s); },
                                       [](void* p) { SharedFree(p); });
-        const double glibc = NsPerOp(w, [](size_t s) { return std::malloc(s); },
-                                     [](void* p) { std::free(p); });
-        std::printf("-- %s order, %d blocks of 16..128 bytes, %d rounds --\n", lifo ? "LIFO" : "random",
+        const double global = NsPerOp(w, [](size_t s) { return ::operator new(s); },
+                                      [](void* p) { ::operator delete(p); });
+        const double heap = NsPerOp(w, [](size_t s) { return std::malloc(s); },
+                                    [](void* p) { std::free(p); });
+        std::printf("-- %s order, %d live blocks of 16..128 bytes, %d rounds --\n", lifo ? "LIFO" : "random",
                     kBlocks, kRounds);
-        Row("pooled, main thread (no lock)", pooled, glibc);
-        Row("shared, main thread (global new)", shared, glibc);
+        Row("pooled, main thread (no lock)", pooled, heap);
+        Row("shared entry, main thread", shared, heap);
+        Row(globalNew, global, heap);
+        Row(QUILL_BENCH_HEAP " malloc", heap, heap);
     }
 }
 

@@ -12,23 +12,20 @@
 
 namespace {
 
-bool ReadKey(ByteReader& reader, JointKey& key) {
+bool ReadKey(ByteReader& reader, JointKey& key, const std::string& where) {
+    float t[3];
     float q[4];
-    if (!reader.ReadF32(key.time, "key time") || !reader.ReadF32(key.translation.x, "key translation") ||
-        !reader.ReadF32(key.translation.y, "key translation") ||
-        !reader.ReadF32(key.translation.z, "key translation") || !reader.ReadFloats(q, 4, "key rotation"))
+    if (!reader.ReadF32(key.time, "key time") || !reader.ReadTranslation(t, "key", where) ||
+        !reader.ReadRotation(q, "key", where))
         return false;
+    if (!std::isfinite(key.time))
+        return reader.Fail("key time", where + " time is not finite");
+    key.translation = glm::vec3(t[0], t[1], t[2]);
     key.rotation.x = q[0];
     key.rotation.y = q[1];
     key.rotation.z = q[2];
     key.rotation.w = q[3];
     return true;
-}
-
-bool IsFiniteKey(const JointKey& key) {
-    return std::isfinite(key.time) && std::isfinite(key.translation.x) && std::isfinite(key.translation.y) &&
-           std::isfinite(key.translation.z) && std::isfinite(key.rotation.x) && std::isfinite(key.rotation.y) &&
-           std::isfinite(key.rotation.z) && std::isfinite(key.rotation.w);
 }
 
 bool ReadTrack(ByteReader& reader, std::vector<JointKey>& track, int32_t trackIndex) {
@@ -43,11 +40,8 @@ bool ReadTrack(ByteReader& reader, std::vector<JointKey>& track, int32_t trackIn
     track.assign(size_t(keyCount), JointKey{});
     for (int32_t k = 0; k < keyCount; ++k) {
         JointKey& key = track[size_t(k)];
-        if (!ReadKey(reader, key))
+        if (!ReadKey(reader, key, "track " + std::to_string(trackIndex) + " key " + std::to_string(k)))
             return false;
-        if (!IsFiniteKey(key))
-            return reader.Fail("key", "track " + std::to_string(trackIndex) + " key " + std::to_string(k) +
-                                          " holds a value that is not finite");
         // Equal or falling times would divide by zero or run backwards in the pose evaluation.
         if (k > 0 && !(key.time > track[size_t(k) - 1].time))
             return reader.Fail("key time", "track " + std::to_string(trackIndex) + " key " + std::to_string(k) +

@@ -27,7 +27,9 @@ static_assert(sizeof(JointKey) == 32, "a key is 32 bytes in the file and in memo
 class AnimationData : public BinAsset {
 public:
     // Reads the animation body; refuses a negative track count, a track without keys, counts
-    // past the end of the file and key times that are not finite and strictly increasing.
+    // past the end of the file, key times that are not finite and strictly increasing, and
+    // keys whose rotation is not near unit length (near-unit ones are normalised) or whose
+    // translation is out of range.
     [[nodiscard]] bool Read(ByteReader& reader) override;
 
     float duration = 0.0f;

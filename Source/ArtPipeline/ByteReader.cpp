@@ -3,7 +3,26 @@
 
 #include "Base/Log.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+
+namespace {
+
+std::string NumberText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", value);
+    return text;
+}
+
+std::string FloatsText(const float* values, size_t count) {
+    std::string text = "(";
+    for (size_t i = 0; i < count; ++i)
+        text += (i > 0 ? ", " : "") + NumberText(double(values[i]));
+    return text + ")";
+}
+
+} // namespace
 
 ByteReader::ByteReader(const uint8_t* data, size_t size, std::string source)
     : m_data(data), m_size(size), m_source(std::move(source)) {}
@@ -62,6 +81,36 @@ bool ByteReader::ReadFloats(float* out, size_t count, const char* field) {
     for (size_t i = 0; i < count; ++i)
         if (!ReadF32(out[i], field))
             return false;
+    return true;
+}
+
+
+bool ByteReader::ReadRotation(float out[4], const char* field, const std::string& where) {
+    float q[4];
+    if (!ReadFloats(q, 4, field))
+        return false;
+    // In double, so that no finite float value can overflow the sum of squares.
+    double squares = 0.0;
+    for (float c : q)
+        squares += double(c) * double(c);
+    const double length = std::sqrt(squares);
+    if (!std::isfinite(length) || std::fabs(length - 1.0) > kRotationLengthTolerance)
+        return Fail(field, where + " rotation " + FloatsText(q, 4) + " has length " + NumberText(length) +
+                               ", not 1");
+    for (int i = 0; i < 4; ++i)
+        out[i] = float(double(q[i]) / length);
+    return true;
+}
+
+bool ByteReader::ReadTranslation(float out[3], const char* field, const std::string& where) {
+    if (!ReadFloats(out, 3, field))
+        return false;
+    for (int i = 0; i < 3; ++i) {
+        // Written so that NaN fails too.
+        if (!(std::fabs(out[i]) <= kMaxJointTranslation))
+            return Fail(field, where + " translation " + FloatsText(out, 3) + " is not finite or beyond " +
+                                   NumberText(double(kMaxJointTranslation)) + " in size");
+    }
     return true;
 }
 

@@ -7,6 +7,13 @@
 #include <cstdint>
 #include <string>
 
+// A quaternion is a rotation only when its length is 1: one further off than this is no
+// rotation the file meant, and one within it is only rounded.
+constexpr double kRotationLengthTolerance = 1e-3;
+// Model units are tiles. A joint offset beyond this is no model's; the bound keeps every pose,
+// a chain of up to 64 joints extrapolated along its keys, far from the float range.
+constexpr float kMaxJointTranslation = 1e6f;
+
 class ByteReader {
 public:
     ByteReader(const uint8_t* data, size_t size, std::string source);
@@ -28,6 +35,11 @@ public:
     [[nodiscard]] bool ReadFloats(float* out, size_t count, const char* field);
     [[nodiscard]] bool ReadBytes(void* out, size_t count, const char* field);
     [[nodiscard]] bool Skip(uint64_t count, const char* field);
+    // A rotation quaternion x, y, z, w. Its length must be within kRotationLengthTolerance
+    // of 1; out gets it normalised. A failure names `where` (the joint or key) and the value.
+    [[nodiscard]] bool ReadRotation(float out[4], const char* field, const std::string& where);
+    // A joint translation: every component finite and at most kMaxJointTranslation in size.
+    [[nodiscard]] bool ReadTranslation(float out[3], const char* field, const std::string& where);
     // Reads a u32 without consuming it; false (and no failure) when fewer than 4 bytes are left.
     bool PeekU32(uint32_t& out) const;
 

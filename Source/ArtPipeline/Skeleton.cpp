@@ -58,13 +58,20 @@ bool Skeleton::Read(ByteReader& reader) {
             return reader.Fail("parentIndex", "joint " + std::to_string(i) + " has parent " +
                                                   std::to_string(joint.parentIndex) +
                                                   ", not -1 or an earlier joint");
-        float values[3 + 4 + 3 + 4];
-        if (!reader.ReadFloats(values, 14, "joint transform"))
+        // The bind offset and the rotation dropped after it.
+        float bind[3 + 4];
+        if (!reader.ReadFloats(bind, 7, "joint transform"))
             return false;
-        if (!AllFinite(values, 14))
+        if (!AllFinite(bind, 7))
             return reader.Fail("joint transform", "joint " + std::to_string(i) + " holds a value that is not finite");
-        joint.bindOffset = glm::vec3(values[0], values[1], values[2]);
-        joint.inverseBind = RigidMatrix(values + 10, glm::vec3(values[7], values[8], values[9]));
+        const std::string where = "joint " + std::to_string(i);
+        float translation[3];
+        float rotation[4];
+        if (!reader.ReadTranslation(translation, "inverse bind", where) ||
+            !reader.ReadRotation(rotation, "inverse bind", where))
+            return false;
+        joint.bindOffset = glm::vec3(bind[0], bind[1], bind[2]);
+        joint.inverseBind = RigidMatrix(rotation, glm::vec3(translation[0], translation[1], translation[2]));
     }
     return true;
 }
@@ -95,11 +102,14 @@ void Skeleton::EvaluatePose(const ClipState& anim, std::vector<glm::mat4>& joint
         const JointKey& key0 = track[size_t(k)];
         glm::quat rotation = key0.rotation;
         glm::vec3 translation = key0.translation;
-        if (size_t(k) + 1 < track.size()) {
+        // Cutting a clip can round two key times into one; such a pair holds its first key.
+        if (size_t(k) + 1 < track.size() && track[size_t(k) + 1].time > key0.time) {
             const JointKey& key1 = track[size_t(k) + 1];
-            // Not clamped: a time outside the two keys extrapolates.
+            // Not clamped: a time outside the two keys extrapolates. For keys a hair apart the
+            // slerp is a straight blend, which leaves the unit sphere when extrapolated: the
+            // rotation is normalised, so the matrix stays a rotation.
             const float a = (time - key0.time) / (key1.time - key0.time);
-            rotation = glm::slerp(key0.rotation, key1.rotation, a);
+            rotation = glm::normalize(glm::slerp(key0.rotation, key1.rotation, a));
             translation = key0.translation * (1.0f - a) + key1.translation * a;
         }
         const glm::mat4 local = RigidMatrix(rotation, translation);

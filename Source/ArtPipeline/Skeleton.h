@@ -23,8 +23,9 @@ struct Joint {
 
 class Skeleton : public BinAsset {
 public:
-    // Refuses a joint count of 0 or above the skinning limit, counts past the end of the file
-    // and any parent that is not -1 or an earlier joint.
+    // Refuses a joint count of 0 or above the skinning limit, counts past the end of the file,
+    // any parent that is not -1 or an earlier joint, and inverse binds whose rotation is not
+    // near unit length or whose translation is out of range; near-unit rotations are normalised.
     [[nodiscard]] bool Read(ByteReader& reader) override;
     // Sets every joint's index and fills the root and children lists.
     void PostLoad() override;

@@ -79,13 +79,15 @@ void GameObj::FlagForDeletion() {
     m_watchers = nullptr;
 }
 
-void GameObj::RegisterWatcher(bool add, GameObj* watcher) {
+void GameObj::AddWatcher(GameObj* watcher) {
     if (!m_watchers)
         m_watchers = new std::vector<GameObj*>();
-    if (add) {
-        m_watchers->push_back(watcher);
+    m_watchers->push_back(watcher);
+}
+
+void GameObj::RemoveWatcher(GameObj* watcher) {
+    if (!m_watchers)
         return;
-    }
     std::vector<GameObj*>& w = *m_watchers;
     for (size_t i = w.size(); i-- > 0;) {
         if (w[i] == watcher)

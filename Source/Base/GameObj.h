@@ -79,8 +79,10 @@ public:
     // Marks the object done, queues it for DeleteFlagged and tells its watchers, in
     // registration order. Asserts "!\"Already Flagged for deletion\"" when flagged before.
     void FlagForDeletion();
-    // Watchers hold no reference: one that dies first must unregister (add = false).
-    void RegisterWatcher(bool add, GameObj* watcher);
+    // Watchers hold no reference: one that dies first must remove itself.
+    void AddWatcher(GameObj* watcher);
+    // Every occurrence of the watcher.
+    void RemoveWatcher(GameObj* watcher);
 
     // Releases the flagged objects, most recent first, including objects flagged meanwhile.
     static void DeleteFlagged();

@@ -75,6 +75,11 @@ void MemoryManager::Refill(SizeClass& sc) {
         AddChunk(sc.blockSize);
 }
 
+void* MemoryManager::AllocateRefilled(size_t size) {
+    Refill(m_classes[MemoryTables::kTables.sizeToClass[size]]);
+    return PopSmall(size);
+}
+
 void MemoryManager::FreeFromOtherThread(void* block) {
     const uint8_t tag = static_cast<const uint8_t*>(block)[-1];
     QASSERT(ClassOfTag(tag) >= 0 && "block freed twice or not from this manager");
@@ -199,7 +204,9 @@ constexpr size_t kHeapHeader = MemoryManager::kAlignment;
 std::recursive_mutex s_largeLock;
 alignas(MemoryManager) unsigned char s_sharedStorage[sizeof(MemoryManager)];
 std::atomic<MemoryManager*> s_shared{nullptr};
-thread_local bool t_ownsPools = false;
+// The shared manager on the thread that owns its pools, null on every other thread: the one
+// test the fast paths make.
+thread_local MemoryManager* t_pools = nullptr;
 
 MemoryManager& Shared() {
     MemoryManager* mm = s_shared.load(std::memory_order_acquire);
@@ -209,7 +216,7 @@ MemoryManager& Shared() {
     mm = s_shared.load(std::memory_order_relaxed);
     if (!mm) {
         mm = new (s_sharedStorage) MemoryManager();
-        t_ownsPools = true;
+        t_pools = mm;
         s_shared.store(mm, std::memory_order_release);
     }
     return *mm;
@@ -231,29 +238,16 @@ MemoryManager& GetMemoryManager() {
     return Shared();
 }
 
-void* SharedAllocate(size_t size) {
-    MemoryManager* mm = s_shared.load(std::memory_order_acquire);
-    if (mm && t_ownsPools && size <= MemoryManager::kMaxPooledSize)
-        return mm->AllocateSmall(size);
+namespace {
+
+[[gnu::cold, gnu::noinline]] void* SharedAllocateSlow(size_t size) {
     void* p = SharedTryAllocate(size);
     QASSERT(p != NULL);
     return p;
 }
 
-void* SharedTryAllocate(size_t size) {
-    MemoryManager& mm = Shared();
-    if (!t_ownsPools)
-        return HeapAllocate(size);
-    if (size <= MemoryManager::kMaxPooledSize)
-        return mm.AllocateSmall(size);
-    std::lock_guard<std::recursive_mutex> lock(s_largeLock);
-    return mm.TryAllocate(size);
-}
-
-void SharedFree(void* block) {
-    if (!block)
-        return;
-    const uint8_t tag = static_cast<const uint8_t*>(block)[-1];
+// Plain heap blocks, large blocks and pooled blocks freed by a thread that does not own them.
+[[gnu::cold, gnu::noinline]] void SharedFreeSlow(void* block, uint8_t tag) {
     if (tag == kHeapTag) {
         std::free(static_cast<unsigned char*>(block) - kHeapHeader);
         return;
@@ -265,8 +259,42 @@ void SharedFree(void* block) {
         mm.Free(block);
         return;
     }
-    if (t_ownsPools)
+    if (t_pools)
         mm.Free(block);
     else
         mm.FreeFromOtherThread(block);
+}
+
+} // namespace
+
+void* SharedAllocate(size_t size) {
+    MemoryManager* pools = t_pools;
+    if (pools && size <= MemoryManager::kMaxPooledSize) {
+        if (void* p = pools->PopSmall(size))
+            return p;
+    }
+    return SharedAllocateSlow(size);
+}
+
+void* SharedTryAllocate(size_t size) {
+    MemoryManager& mm = Shared();
+    if (!t_pools)
+        return HeapAllocate(size);
+    if (size <= MemoryManager::kMaxPooledSize)
+        return mm.AllocateSmall(size);
+    std::lock_guard<std::recursive_mutex> lock(s_largeLock);
+    return mm.TryAllocate(size);
+}
+
+void SharedFree(void* block) {
+    if (!block)
+        return;
+    const uint8_t tag = static_cast<const uint8_t*>(block)[-1];
+    // The owner frees a pooled block (or catches a bad one) without a lock.
+    MemoryManager* pools = t_pools;
+    if (pools && tag != kHeapTag && tag != MemoryManager::kLargeTag) {
+        pools->Free(block);
+        return;
+    }
+    SharedFreeSlow(block, tag);
 }

@@ -79,12 +79,18 @@ public:
     void* AllocateSmall(size_t size) {
         if (size > kMaxPooledSize)
             return Allocate(size);
+        if (void* p = PopSmall(size))
+            return p;
+        return AllocateRefilled(size);
+    }
+    // The pop alone, for sizes 0 to 128: null when the size's class has no free block.
+    void* PopSmall(size_t size) {
         SizeClass& sc = m_classes[MemoryTables::kTables.sizeToClass[size]];
-        if (!sc.freeList)
-            Refill(sc);
         Slot* slot = sc.freeList;
+        if (!slot)
+            return nullptr;
+        // The link a block in use keeps in its header is never read.
         sc.freeList = slot->next;
-        slot->next = nullptr;
         slot->tag = static_cast<uint8_t>(1 | MemoryTables::kTables.sizeToTag[size]);
         ++sc.inUse;
         return slot + 1;
@@ -138,32 +144,43 @@ private:
         uint8_t pad[3];
         uint8_t tag;
     };
-    struct SizeClass {
-        void* chunks = nullptr;  // newest chunk; each chunk starts with the link to the older one
+    // One cache line each, the fields of the fast path first.
+    struct alignas(64) SizeClass {
         Slot* freeList = nullptr;
+        size_t inUse = 0;
+        void* chunks = nullptr;  // newest chunk; each chunk starts with the link to the older one
         size_t blockSize = 0;
         size_t slotBytes = 0;  // header plus block, rounded up to the alignment
         size_t chunkBytes = 0;
         size_t chunkCount = 0;
-        size_t inUse = 0;
     };
     static_assert(sizeof(Slot) == 16, "pooled block header");
     static_assert(sizeof(LargeHeader) % kAlignment == 0, "large block header keeps alignment");
 
-    // Constant sizes, so the compiler writes the zeros with a few wide stores. The slot's
-    // block area is rounded up to the alignment, so the 4- and 8-byte classes clear 16.
+    // Constant sizes, so the compiler writes the zeros with a few wide stores. GCC turns one
+    // constant memset beyond 64 bytes into rep stos, whose start-up costs more than the stores,
+    // so the zeros go in pieces of 64 bytes at most.
+    template <size_t kBytes>
+    static void ZeroFixed(void* block) {
+        char* p = static_cast<char*>(block);
+        for (size_t done = 0; done < kBytes; done += 64)
+            std::memset(p + done, 0, kBytes - done < 64 ? kBytes - done : 64);
+    }
+    // The slot's block area is rounded up to the alignment, so the 4- and 8-byte classes clear 16.
     static void ZeroBlock(int c, void* block) {
         switch (c) {
         case 0:
         case 1:
-        case 2: std::memset(block, 0, 16); break;
-        case 3: std::memset(block, 0, 32); break;
-        case 4: std::memset(block, 0, 64); break;
-        default: std::memset(block, 0, 128); break;
+        case 2: ZeroFixed<16>(block); break;
+        case 3: ZeroFixed<32>(block); break;
+        case 4: ZeroFixed<64>(block); break;
+        default: ZeroFixed<128>(block); break;
         }
     }
 
     void* AllocateLarge(size_t size);
+    // Off the fast paths, so that they stay small enough to need no saved registers.
+    [[gnu::cold, gnu::noinline]] void* AllocateRefilled(size_t size);
     void Refill(SizeClass& sc);
     void FreePooled(int c, Slot* slot) {
         slot->tag = 0;
@@ -174,7 +191,7 @@ private:
         --sc.inUse;
     }
     // Large blocks; anything else asserts.
-    void FreeOther(void* block, uint8_t tag);
+    [[gnu::cold, gnu::noinline]] void FreeOther(void* block, uint8_t tag);
     void FreeLarge(LargeHeader* header);
 
     SizeClass m_classes[kClassCount];

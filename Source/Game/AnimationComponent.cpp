@@ -8,6 +8,7 @@
 #include "Game/Entity.h"
 #include "Game/RenderComponent.h"
 #include "Graphics/Graphics.h"
+#include "Graphics/Model.h"
 #include "Main/Core.h"
 #include "Main/Messages.h"
 
@@ -18,9 +19,14 @@ static_assert(AnimationPlayback::kTypeCount == NUM_ANIMATION_TYPES, "one speed f
 namespace {
 
 // Without a graphics system (a world run headless) nothing advances the clips.
-void Register(bool add, AnimationComponent* component) {
+void JoinAnimationList(AnimationComponent* component) {
     if (g_graphics)
-        g_graphics->RegisterAnimationComponent(add, component);
+        g_graphics->AddAnimationComponent(component);
+}
+
+void LeaveAnimationList(AnimationComponent* component) {
+    if (g_graphics)
+        g_graphics->RemoveAnimationComponent(component);
 }
 
 std::vector<ClipDefinition> ClipDefinitions(const AnimationDef& def) {
@@ -48,7 +54,7 @@ Component* AnimationComponent::Create() {
 
 void AnimationComponent::OnDestroy(bool silent) {
     (void)silent;
-    Register(false, this);
+    LeaveAnimationList(this);
 }
 
 void AnimationComponent::Initialize(Entity* owner, ComponentDef* def) {
@@ -56,7 +62,7 @@ void AnimationComponent::Initialize(Entity* owner, ComponentDef* def) {
     m_animationDef = static_cast<AnimationDef*>(def);
     m_speed = m_animationDef->m_speed;
     Component::Initialize(owner, def);
-    Register(true, this);
+    JoinAnimationList(this);
 }
 
 void AnimationComponent::PostInit() {

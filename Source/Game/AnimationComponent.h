@@ -6,7 +6,7 @@
 
 #include "Game/AnimationPlayback.h"
 #include "Game/Component.h"
-#include "Graphics/Graphics.h"
+#include "Graphics/RenderSeams.h"
 
 #include <string>
 

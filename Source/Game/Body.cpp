@@ -1,5 +1,5 @@
-// The body component: definition values, physics registration, tile marks of static bodies,
-// velocity messages and the level editor's definition changes.
+// The body component: definition values, tile marks of static bodies (the physics list
+// membership is PhysicsComponent's), velocity messages and the editor's definition changes.
 #include "Game/Body.h"
 
 #include "Base/Assert.h"
@@ -8,7 +8,6 @@
 #include "Game/Entity.h"
 #include "Game/Level.h"
 #include "Main/Messages.h"
-#include "Physics/Physics.h"
 #include "Physics/Shape.h"
 
 #include <cmath>
@@ -37,17 +36,9 @@ Component* Body::Create() {
 }
 
 void Body::OnDestroy(bool silent) {
-    (void)silent;
     if (m_static)
         Level::MoveStaticBody(this, m_owner->GetPosition(), kOffLevel);
-    if (g_physics)
-        g_physics->RemoveBody(this);
-}
-
-void Body::Initialize(Entity* owner, ComponentDef* def) {
-    Component::Initialize(owner, def);
-    QASSERT(g_physics);
-    g_physics->AddBody(this);
+    PhysicsComponent::OnDestroy(silent);
 }
 
 void Body::SetDef(ComponentDef* def) {
@@ -111,24 +102,6 @@ void Body::CopyFrom(Component* other) {
     m_damping = from->m_damping;
     m_force = from->m_force;
     m_static = from->m_static;
-}
-
-void Body::OnDisable() {
-    if (g_physics)
-        g_physics->RemoveBody(this);
-}
-
-void Body::OnEnable() {
-    if (!IsDestroyed() && g_physics && !IsRegistered())
-        g_physics->AddBody(this);
-}
-
-glm::vec2 Body::GetOwnerPosition() const {
-    return m_owner->GetPosition();
-}
-
-uint32_t Body::GetOwnerId() const {
-    return m_owner->GetId();
 }
 
 void Body::WritePositionToOwner() {

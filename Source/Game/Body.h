@@ -3,21 +3,19 @@
 // when static, marks the level tiles under its footprint as obstacles.
 #pragma once
 
-#include "Game/Component.h"
+#include "Game/PhysicsComponent.h"
 #include "Physics/RigidBody.h"
 
 class BodyDef;
 class Shape;
 
-class Body : public Component, public RigidBody {
+class Body : public PhysicsComponent<RigidBody> {
 public:
     // The create function of Body definitions.
     static Component* Create();
 
     // Static: clears the tile marks; then leaves the physics list for good.
     void OnDestroy(bool silent) override;
-    // SetDef, then joins the physics list (before the entity is placed).
-    void Initialize(Entity* owner, ComponentDef* def) override;
     // Asserts "m_pBodyShape". A static body gets inverse mass 0 whatever its mass.
     void SetDef(ComponentDef* def) override;
     // Stop, end of a move, and velocity orders (non-finite ones are refused with a log line).
@@ -26,14 +24,8 @@ public:
     void OnPositionChanged(const glm::vec2& oldPos, const glm::vec2& newPos) override;
     // The physical state and static flag; the shape stays this body's own.
     void CopyFrom(Component* other) override;
+    // Disabled, a body is out of the physics list but keeps its tile marks.
     ComponentType GetType() const override { return CT_BODY; }
-    // Out of the physics list while disabled; back at its end when enabled. Marks stay.
-    void OnDisable() override;
-    void OnEnable() override;
-
-    Entity* GetOwnerEntity() const override { return m_owner; }
-    glm::vec2 GetOwnerPosition() const override;
-    uint32_t GetOwnerId() const override;
     void WritePositionToOwner() override;
 
     // Level editor: the definition and every live body of the same definition object take the

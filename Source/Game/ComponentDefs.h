@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Game/ComponentDef.h"
+#include "Graphics/ParticleEmitter.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -427,17 +428,10 @@ public:
     EmitterComponentDef(const EmitterComponentDef& other) = default;
 
     int m_maxEmitters = 1;
-    int m_pattern = 0;
-    float m_frequence = 0.0f;
-    int m_quantity = 50;
-    float m_fade = 0.01f;
-    float m_radius = 1.0f;
-    float m_pointSize = 15.0f;
-    float m_shrink = 0.0f;
-    float m_rotateSpeed = 0.0f;
-    float m_heightOffset = 0.0f;
-    Texture* m_texture = nullptr;    // the resource manager's, shared
-    GLSLShader* m_shader = nullptr;  // the resource manager's, shared
+    // The emitter's values as the design gives them ("frequence" is its frequency), with the
+    // resource manager's texture and program, shared. The emitters are made from them and the
+    // editor writes a live emitter's values back into them.
+    ParticleEmitterParams m_params;
 };
 
 class ActorDef : public ComponentDef {

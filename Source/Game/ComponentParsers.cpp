@@ -638,17 +638,18 @@ void ParseEmitter(Design& design, TextSerializer& file, int block) {
     QASSERT(resources);
     EmitterComponentDef* def = new EmitterComponentDef(r.GetName());
     def->m_maxEmitters = r.Int("maxemitters", 1);
-    def->m_pattern = r.Int("pattern", 0);
-    def->m_frequence = r.Float("frequence", 0.0f);
-    def->m_quantity = r.Int("quantity", 50);
-    def->m_fade = r.Float("fade", 0.01f);
-    def->m_radius = r.Float("radius", 1.0f);
-    def->m_rotateSpeed = r.Float("rotatespeed", 0.0f);
-    def->m_shrink = r.Float("shrink", 0.0f);
-    def->m_pointSize = r.Float("pointsize", 15.0f);
-    def->m_heightOffset = r.Float("heightoffset", 0.0f);
-    def->m_texture = resources->GetTexture(r.String("texture"));
-    def->m_shader = resources->GetShader(r.String("shader"));
+    ParticleEmitterParams& p = def->m_params;
+    p.pattern = r.Int("pattern", 0);
+    p.frequency = r.Float("frequence", 0.0f);
+    p.quantity = r.Int("quantity", 50);
+    p.fade = r.Float("fade", 0.01f);
+    p.radius = r.Float("radius", 1.0f);
+    p.rotateSpeed = r.Float("rotatespeed", 0.0f);
+    p.shrink = r.Float("shrink", 0.0f);
+    p.pointSize = r.Float("pointsize", 15.0f);
+    p.heightOffset = r.Float("heightoffset", 0.0f);
+    p.texture = resources->GetTexture(r.String("texture"));
+    p.shader = resources->GetShader(r.String("shader"));
     Append(r, def);
 }
 

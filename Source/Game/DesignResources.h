@@ -4,24 +4,14 @@
 // design files load and save without a GL context.
 #pragma once
 
+#include "Graphics/Material.h"
+
 #include <glm/vec3.hpp>
 
 #include <string>
 
 class GLSLShader;
-class Material;
 class Texture;
-
-// What a material was made from: the names its resources are stored under ("" for none, or for
-// one stored under no name) and its colour.
-struct MaterialNames {
-    std::string model;
-    std::string diffuse;
-    std::string shader;
-    std::string normal;
-    std::string effect;
-    glm::vec3 colour{1.0f, 1.0f, 1.0f};
-};
 
 class IDesignResources {
 public:

@@ -126,19 +126,19 @@ void WriteLight(Section& s, const LightDef& def) {
 void WriteEmitter(Section& s, const EmitterComponentDef& def, const IDesignResources* resources) {
     s.SetValue("type", "EmitterComponent");
     s.SetValue("maxemitters", std::to_string(def.m_maxEmitters));
-    s.SetValue("pattern", std::to_string(def.m_pattern));
-    s.SetValue("frequence", FloatToText(def.m_frequence));
-    s.SetValue("quantity", std::to_string(def.m_quantity));
-    s.SetValue("fade", FloatToText(def.m_fade));
-    s.SetValue("radius", FloatToText(def.m_radius));
-    s.SetValue("rotatespeed", FloatToText(def.m_rotateSpeed));
-    s.SetValue("shrink", FloatToText(def.m_shrink));
-    s.SetValue("pointsize", FloatToText(def.m_pointSize));
-    s.SetValue("heightoffset", FloatToText(def.m_heightOffset));
+    s.SetValue("pattern", std::to_string(def.m_params.pattern));
+    s.SetValue("frequence", FloatToText(def.m_params.frequency));
+    s.SetValue("quantity", std::to_string(def.m_params.quantity));
+    s.SetValue("fade", FloatToText(def.m_params.fade));
+    s.SetValue("radius", FloatToText(def.m_params.radius));
+    s.SetValue("rotatespeed", FloatToText(def.m_params.rotateSpeed));
+    s.SetValue("shrink", FloatToText(def.m_params.shrink));
+    s.SetValue("pointsize", FloatToText(def.m_params.pointSize));
+    s.SetValue("heightoffset", FloatToText(def.m_params.heightOffset));
     if (!resources)
         return;
-    SetIfNamed(s, "shader", resources->GetShaderName(def.m_shader));
-    SetIfNamed(s, "texture", resources->GetTextureName(def.m_texture));
+    SetIfNamed(s, "shader", resources->GetShaderName(def.m_params.shader));
+    SetIfNamed(s, "texture", resources->GetTextureName(def.m_params.texture));
 }
 
 // Whether the design writes blocks of this component type.

@@ -5,43 +5,9 @@
 #include "Base/Assert.h"
 #include "Game/ComponentDefs.h"
 #include "Game/Entity.h"
-#include "Graphics/Graphics.h"
+#include "Graphics/ParticleManager.h"
 
 ParticleManager* EmitterComponent::s_particleManager = nullptr;
-
-namespace {
-
-ParticleEmitterParams ParamsOf(const EmitterComponentDef& def) {
-    ParticleEmitterParams p;
-    p.pattern = def.m_pattern;
-    p.quantity = def.m_quantity;
-    p.texture = def.m_texture;
-    p.shader = def.m_shader;
-    p.fade = def.m_fade;
-    p.radius = def.m_radius;
-    p.rotateSpeed = def.m_rotateSpeed;
-    p.shrink = def.m_shrink;
-    p.pointSize = def.m_pointSize;
-    p.heightOffset = def.m_heightOffset;
-    p.frequency = def.m_frequence;
-    return p;
-}
-
-void StoreParams(const ParticleEmitterParams& p, EmitterComponentDef& def) {
-    def.m_pattern = p.pattern;
-    def.m_quantity = p.quantity;
-    def.m_texture = p.texture;
-    def.m_shader = p.shader;
-    def.m_fade = p.fade;
-    def.m_radius = p.radius;
-    def.m_rotateSpeed = p.rotateSpeed;
-    def.m_shrink = p.shrink;
-    def.m_pointSize = p.pointSize;
-    def.m_heightOffset = p.heightOffset;
-    def.m_frequence = p.frequency;
-}
-
-} // namespace
 
 Component* EmitterComponent::Create() {
     return new EmitterComponent();
@@ -66,7 +32,7 @@ void EmitterComponent::Renew() {
         m_emitter = nullptr;
     }
     if (s_particleManager)
-        m_emitter = s_particleManager->CreateEmitter(this, ParamsOf(*m_emitterDef));
+        m_emitter = s_particleManager->CreateEmitter(this, m_emitterDef->m_params);
 }
 
 void EmitterComponent::LetGo() {
@@ -98,7 +64,7 @@ glm::vec3 EmitterComponent::GetParticleOrigin() const {
 
 void EmitterComponent::ApplyToDef() {
     if (m_emitter)
-        StoreParams(m_emitter->Params(), *m_emitterDef);
+        m_emitterDef->m_params = m_emitter->Params();
     for (const auto& entry : g_entities) {
         EmitterComponent* other = static_cast<EmitterComponent*>(entry.second->GetComponent(CT_EMITTER));
         if (other && other->m_emitterDef == m_emitterDef && other->IsEnabled())

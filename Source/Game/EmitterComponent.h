@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Game/Component.h"
-#include "Graphics/Graphics.h"
+#include "Graphics/ParticleEmitter.h"
 
 class EmitterComponentDef;
 class ParticleManager;

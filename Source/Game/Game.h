@@ -1,28 +1,13 @@
-// Game: the game world. Offers the design (entity and component definitions read from the
-// design file, g_design), the component types and every definition class the components read,
-// the entity and component base (g_entities), the players, the level with its tile grid
-// (g_level), the GameLogic system with the session and resources it is given, the component
-// classes built so far with their create functions, and the grid path finder.
+// Game: the game world. Offers the GameLogic state system with the services the program gives
+// it (the session, the design's resources), the design (g_design), the entities (g_entities),
+// the players and the level with its tile grid (g_level). The components, their definitions
+// and the grid path finder have headers of their own.
 #pragma once
 
-#include "Game/AnimationComponent.h"
-#include "Game/Body.h"
-#include "Game/Component.h"
-#include "Game/ComponentDef.h"
-#include "Game/ComponentDefs.h"
-#include "Game/ComponentFactories.h"
 #include "Game/Design.h"
 #include "Game/DesignResources.h"
-#include "Game/EmitterComponent.h"
 #include "Game/Entity.h"
 #include "Game/GameLogic.h"
 #include "Game/GameSession.h"
-#include "Game/HeadlessResources.h"
 #include "Game/Level.h"
-#include "Game/LightComponent.h"
-#include "Game/MoveComponent.h"
-#include "Game/PathFinder.h"
 #include "Game/Player.h"
-#include "Game/RenderComponent.h"
-#include "Game/SpriteAnimationComponent.h"
-#include "Game/TriggerBody.h"

@@ -25,6 +25,13 @@ Timer s_gameLogicTimer("GameLogic");
 // The game time the almost-end-level cheat jumps to, in seconds.
 constexpr float kCheatEndTime = 178.0f;
 
+// The catalogue's entity resolver while a world exists: the physics messages hold their
+// entities through it.
+void HoldEntity(uint32_t id, EntityRef& into) {
+    Entity* entity = GetEntity(id);
+    into.Hold(entity, entity);
+}
+
 void DeleteAllPlayers() {
     for (Player* player : g_players)
         delete player;
@@ -46,6 +53,7 @@ GameLogic* GameLogic::Create(const GameLogicServices& services) {
 GameLogic::GameLogic(const GameLogicServices& services) : m_services(services) {
     QASSERT(services.session);
     m_editor = g_core && g_core->m_state == CORE_LEVEL_EDITOR;
+    SetEntityResolver(&HoldEntity);
 }
 
 GameLogic::~GameLogic() {
@@ -61,8 +69,10 @@ GameLogic::~GameLogic() {
     m_design = nullptr;
     delete m_level;
     m_level = nullptr;
-    if (g_gameLogic == this)
+    if (g_gameLogic == this) {
         g_gameLogic = nullptr;
+        SetEntityResolver(nullptr);
+    }
     g_gameTime = -1.0f;
 }
 

@@ -5,7 +5,7 @@
 #include "Base/Assert.h"
 #include "Game/ComponentDefs.h"
 #include "Game/Entity.h"
-#include "Graphics/Graphics.h"
+#include "Graphics/LightCollector.h"
 #include "Main/Messages.h"
 
 #include <glm/geometric.hpp>

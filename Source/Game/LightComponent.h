@@ -5,7 +5,7 @@
 
 #include "Game/Component.h"
 #include "Game/LightCoverage.h"
-#include "Graphics/Graphics.h"
+#include "Graphics/RenderSeams.h"
 
 #include <glm/vec3.hpp>
 

@@ -4,14 +4,17 @@
 
 #include "Base/Assert.h"
 #include "Game/Level.h"
+#include "Game/OpenHeap.h"
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
 
+// A node of the search: a tile reached from its parent tile with cost g.
 struct PathNode {
     int parentX;
     int parentY;
@@ -22,6 +25,18 @@ struct PathNode {
     float f;  // g + h
 };
 
+// An open-list entry: the f of a pushed node above, where the node is kept below. f is never
+// negative, so its bit pattern orders as an integer does, and the heap moves small entries.
+uint64_t MakeEntry(float f, size_t node) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return (static_cast<uint64_t>(bits) << 32) | static_cast<uint32_t>(node);
+}
+
+uint32_t NodeOf(uint64_t entry) {
+    return static_cast<uint32_t>(entry);
+}
+
 struct Cell {
     int x;
     int y;
@@ -29,16 +44,25 @@ struct Cell {
     bool operator!=(const Cell& other) const { return !(*this == other); }
 };
 
-// The heap keeps the smallest f on top; equal f values stay in whatever order the standard
-// heap operations leave them.
-struct LargerF {
-    bool operator()(const PathNode& a, const PathNode& b) const { return a.f > b.f; }
-};
+// What a search knows of a tile: the search's stamp above two flags. A tile whose stamp is
+// another search's is not yet known, so a new search clears nothing.
+constexpr uint32_t kTileOpen = 2;    // neither blocked nor off the grid
+constexpr uint32_t kTileClosed = 1;  // in the closed set, its node in PathFinderState::closed
+constexpr uint32_t kMaxStamp = 0x3fffffffu;
 
-// The search state, reset by every call; the open list keeps its storage between searches.
+// The search state, reset by every call. Tiles are indexed y * sizeX + x; the grid is asked
+// once per tile and search whether it is blocked. The lists and arrays keep their storage
+// between searches.
 struct PathFinderState {
-    std::vector<PathNode> open;
-    std::map<int, PathNode> closed;  // by cell index y * sizeX + x
+    // Smallest f on top; of equal f values, whatever the standard heap operations would leave.
+    OpenHeap open;
+    std::vector<PathNode> pushed;  // every node pushed by this search, in push order
+    std::vector<PathNode> closed;
+    std::vector<uint32_t> tiles;
+    uint32_t stamp = 0;
+    size_t closedCount = 0;
+    int sizeX = 0;
+    int sizeY = 0;
     Cell start{0, 0};
     Cell goal{0, 0};
     int expanded = 0;
@@ -57,12 +81,12 @@ Cell CellOf(const glm::vec2& pos, int tileSize) {
     return Cell{static_cast<int>(pos.x) / tileSize, static_cast<int>(pos.y) / tileSize};
 }
 
-bool Exists(const IPathGrid& grid, int x, int y) {
-    return x >= 0 && x < grid.GetSizeX() && y >= 0 && y < grid.GetSizeY();
+bool Exists(int x, int y) {
+    return x >= 0 && x < s_pathFinder.sizeX && y >= 0 && y < s_pathFinder.sizeY;
 }
 
 bool IsOpen(const IPathGrid& grid, int x, int y) {
-    return Exists(grid, x, y) && !grid.IsBlocked(x, y);
+    return Exists(x, y) && !grid.IsBlocked(x, y);
 }
 
 // Octile distance to the goal.
@@ -74,23 +98,65 @@ float Estimate(int x, int y) {
     return s_sqrt2 * lo + hi - lo;
 }
 
-void Visit(const IPathGrid& grid, const PathNode& current, int x, int y, float cost) {
-    const float g = current.g + cost;
-    const auto found = s_pathFinder.closed.find(y * grid.GetSizeX() + x);
-    if (found == s_pathFinder.closed.end()) {
-        const float h = Estimate(x, y);
-        s_pathFinder.open.push_back(PathNode{current.x, current.y, x, y, g, h, g + h});
-        std::push_heap(s_pathFinder.open.begin(), s_pathFinder.open.end(), LargerF());
-        return;
+// Starts a search over a grid of that many tiles, none of them known.
+void ResetTiles(size_t tiles) {
+    PathFinderState& s = s_pathFinder;
+    if (s.tiles.size() < tiles) {
+        s.tiles.resize(tiles, 0);
+        s.closed.resize(tiles);
     }
-    // A closed node is improved in place and not pushed again.
-    PathNode& stored = found->second;
+    if (++s.stamp > kMaxStamp) {
+        // After a billion searches the stamps start over from a cleared array.
+        std::fill(s.tiles.begin(), s.tiles.end(), 0);
+        s.stamp = 1;
+    }
+}
+
+size_t TileIndex(int x, int y) {
+    return static_cast<size_t>(y) * static_cast<size_t>(s_pathFinder.sizeX) + static_cast<size_t>(x);
+}
+
+// The tile's flags in this search, asking the grid the first time; (x, y) is on the grid.
+uint32_t TileFlags(const IPathGrid& grid, size_t index, int x, int y) {
+    PathFinderState& s = s_pathFinder;
+    uint32_t state = s.tiles[index];
+    if ((state >> 2) != s.stamp) {
+        state = (s.stamp << 2) | (grid.IsBlocked(x, y) ? 0u : kTileOpen);
+        s.tiles[index] = state;
+    }
+    return state & 3u;
+}
+
+void Push(const PathNode& node) {
+    PathFinderState& s = s_pathFinder;
+    s.open.Push(MakeEntry(node.f, s.pushed.size()));
+    s.pushed.push_back(node);
+}
+
+// The neighbour (x, y) of current, one step of that cost away: pushed when not closed, a
+// closed node improved in place (and not pushed again). False, and nothing done, when the
+// tile does not exist or is blocked.
+bool Visit(const IPathGrid& grid, const PathNode& current, int x, int y, float cost) {
+    if (!Exists(x, y))
+        return false;
+    const size_t index = TileIndex(x, y);
+    const uint32_t flags = TileFlags(grid, index, x, y);
+    if (!(flags & kTileOpen))
+        return false;
+    const float g = current.g + cost;
+    if (!(flags & kTileClosed)) {
+        const float h = Estimate(x, y);
+        Push(PathNode{current.x, current.y, x, y, g, h, g + h});
+        return true;
+    }
+    PathNode& stored = s_pathFinder.closed[index];
     if (stored.g > g) {
         stored.g = g;
         stored.f = stored.h + g;
         stored.parentX = current.x;
         stored.parentY = current.y;
     }
+    return true;
 }
 
 // Orthogonal neighbours first; a diagonal only when both orthogonals beside it were taken,
@@ -98,25 +164,17 @@ void Visit(const IPathGrid& grid, const PathNode& current, int x, int y, float c
 void VisitNeighbours(const IPathGrid& grid, const PathNode& node) {
     const int x = node.x;
     const int y = node.y;
-    const bool right = IsOpen(grid, x + 1, y);
-    if (right)
-        Visit(grid, node, x + 1, y, 1.0f);
-    const bool left = IsOpen(grid, x - 1, y);
-    if (left)
-        Visit(grid, node, x - 1, y, 1.0f);
-    const bool up = IsOpen(grid, x, y + 1);
-    if (up)
-        Visit(grid, node, x, y + 1, 1.0f);
-    const bool down = IsOpen(grid, x, y - 1);
-    if (down)
-        Visit(grid, node, x, y - 1, 1.0f);
-    if (left && up && IsOpen(grid, x - 1, y + 1))
+    const bool right = Visit(grid, node, x + 1, y, 1.0f);
+    const bool left = Visit(grid, node, x - 1, y, 1.0f);
+    const bool up = Visit(grid, node, x, y + 1, 1.0f);
+    const bool down = Visit(grid, node, x, y - 1, 1.0f);
+    if (left && up)
         Visit(grid, node, x - 1, y + 1, s_sqrt2);
-    if (right && up && IsOpen(grid, x + 1, y + 1))
+    if (right && up)
         Visit(grid, node, x + 1, y + 1, s_sqrt2);
-    if (left && down && IsOpen(grid, x - 1, y - 1))
+    if (left && down)
         Visit(grid, node, x - 1, y - 1, s_sqrt2);
-    if (right && down && IsOpen(grid, x + 1, y - 1))
+    if (right && down)
         Visit(grid, node, x + 1, y - 1, s_sqrt2);
 }
 
@@ -127,10 +185,13 @@ void BuildPath(const IPathGrid& grid, std::list<glm::vec2>& path) {
     Cell cell = s_pathFinder.goal;
     size_t steps = 0;
     while (cell != s_pathFinder.start) {
-        QASSERT(steps++ < s_pathFinder.closed.size());
+        QASSERT(steps++ < s_pathFinder.closedCount);
         path.push_front(glm::vec2((static_cast<float>(cell.x) + 0.5f) * tile,
                                   (static_cast<float>(cell.y) + 0.5f) * tile));
-        const PathNode& node = s_pathFinder.closed.at(cell.y * grid.GetSizeX() + cell.x);
+        const size_t index = TileIndex(cell.x, cell.y);
+        QASSERT((s_pathFinder.tiles[index] >> 2) == s_pathFinder.stamp &&
+                (s_pathFinder.tiles[index] & kTileClosed));
+        const PathNode& node = s_pathFinder.closed[index];
         cell = Cell{node.parentX, node.parentY};
     }
 }
@@ -164,38 +225,44 @@ int GetLastPathExpandedCount() {
 
 void FindPathOnGrid(const IPathGrid& grid, const glm::vec2& start, const glm::vec2& goal,
                     std::list<glm::vec2>& path) {
-    s_pathFinder.open.clear();
-    s_pathFinder.closed.clear();
-    s_pathFinder.expanded = 0;
+    PathFinderState& s = s_pathFinder;
+    s.open.Clear();
+    s.pushed.clear();
+    s.closedCount = 0;
+    s.expanded = 0;
     path.clear();
     const int tileSize = grid.GetTileSize();
     if (tileSize <= 0)
         return;
-    s_pathFinder.start = CellOf(start, tileSize);
-    s_pathFinder.goal = CellOf(goal, tileSize);
-    const Cell& from = s_pathFinder.start;
-    const Cell& to = s_pathFinder.goal;
+    s.sizeX = grid.GetSizeX();
+    s.sizeY = grid.GetSizeY();
+    s.start = CellOf(start, tileSize);
+    s.goal = CellOf(goal, tileSize);
+    const Cell& from = s.start;
+    const Cell& to = s.goal;
     if (from == to || !IsOpen(grid, to.x, to.y))
         return;
     // A start off the grid has no neighbours and an index that aliases a real tile: no route.
     // A blocked start tile is searched from all the same.
-    if (!Exists(grid, from.x, from.y))
+    if (!Exists(from.x, from.y))
         return;
+    ResetTiles(static_cast<size_t>(s.sizeX) * static_cast<size_t>(s.sizeY));
     const float h = Estimate(from.x, from.y);
-    s_pathFinder.open.push_back(PathNode{-1, -1, from.x, from.y, 0.0f, h, h});
-    while (!s_pathFinder.open.empty()) {
-        std::pop_heap(s_pathFinder.open.begin(), s_pathFinder.open.end(), LargerF());
-        const PathNode node = s_pathFinder.open.back();
-        s_pathFinder.open.pop_back();
-        const int index = node.y * grid.GetSizeX() + node.x;
-        const auto found = s_pathFinder.closed.find(index);
-        if (found != s_pathFinder.closed.end()) {
-            if (!(node.f < found->second.f))
+    Push(PathNode{-1, -1, from.x, from.y, 0.0f, h, h});
+    while (!s.open.IsEmpty()) {
+        const PathNode node = s.pushed[NodeOf(s.open.Pop())];
+        const size_t index = TileIndex(node.x, node.y);
+        // The start tile may be blocked; every other node was pushed from an open tile.
+        if (TileFlags(grid, index, node.x, node.y) & kTileClosed) {
+            // A better node replaces the stored one; anything else is dropped.
+            if (!(node.f < s.closed[index].f))
                 continue;
-            s_pathFinder.closed.erase(found);
+        } else {
+            s.tiles[index] |= kTileClosed;
+            ++s.closedCount;
         }
-        s_pathFinder.closed.emplace(index, node);
-        ++s_pathFinder.expanded;
+        s.closed[index] = node;
+        ++s.expanded;
         if (node.x == to.x && node.y == to.y) {
             BuildPath(grid, path);
             return;

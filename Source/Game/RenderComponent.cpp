@@ -7,15 +7,22 @@
 #include "Game/ComponentDefs.h"
 #include "Game/Entity.h"
 #include "Graphics/Graphics.h"
+#include "Graphics/Material.h"
+#include "Graphics/Model.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace {
 
-// Without a graphics system (a world run headless) there is no list to join.
-void Register(bool add, RenderComponent* component) {
+// Without a graphics system (a world run headless) there is no list to join or leave.
+void JoinRenderList(RenderComponent* component) {
     if (g_graphics)
-        g_graphics->RegisterRenderComponent(add, component);
+        g_graphics->AddRenderComponent(component);
+}
+
+void LeaveRenderList(RenderComponent* component) {
+    if (g_graphics)
+        g_graphics->RemoveRenderComponent(component);
 }
 
 glm::mat4 ScaleMatrix(const glm::vec3& scale) {
@@ -30,14 +37,14 @@ Component* RenderComponent::Create() {
 
 void RenderComponent::OnDestroy(bool silent) {
     (void)silent;
-    Register(false, this);
+    LeaveRenderList(this);
 }
 
 void RenderComponent::Initialize(Entity* owner, ComponentDef* def) {
     m_owner = owner;
     SetDef(def);
     OnRotationChanged(0.0f);
-    Register(true, this);
+    JoinRenderList(this);
 }
 
 void RenderComponent::SetDef(ComponentDef* def) {
@@ -78,13 +85,13 @@ void RenderComponent::CopyFrom(Component* other) {
 }
 
 void RenderComponent::OnDisable() {
-    Register(false, this);
+    LeaveRenderList(this);
 }
 
 void RenderComponent::OnEnable() {
     if (IsDestroyed())
         return;
-    Register(true, this);
+    JoinRenderList(this);
 }
 
 glm::vec2 RenderComponent::GetOwnerPosition() const {
@@ -150,10 +157,10 @@ void RenderComponent::SetDefDrawing(int order, bool alwaysDrawn) {
         // The renderer's list is kept sorted by order as components join it.
         const bool registered = other->IsEnabled() && !other->IsDestroyed();
         if (registered)
-            Register(false, other);
+            LeaveRenderList(other);
         other->m_settings.order = order;
         other->m_settings.alwaysDrawn = alwaysDrawn;
         if (registered)
-            Register(true, other);
+            JoinRenderList(other);
     }
 }

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Game/Component.h"
-#include "Graphics/Graphics.h"
+#include "Graphics/RenderSeams.h"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
@@ -64,7 +64,7 @@ public:
     const glm::mat4& GetTranslation() const override { return m_translation; }
     const glm::mat4& GetRotation() const override { return m_rotation; }
     const glm::mat4& GetScale() const override { return m_scale; }
-    bool GetEffect() const override { return m_effect; }
+    bool HasEffect() const override { return m_effect; }
     IAnimationComponent* GetAnimation() const override;
 
     glm::mat4 m_translation{1.0f};

@@ -1,27 +1,14 @@
-// The trigger-body component: definition shape, physics trigger registration and the level
-// editor's shape change.
+// The trigger-body component: definition shape, position and the level editor's shape
+// change; the physics list membership is PhysicsComponent's.
 #include "Game/TriggerBody.h"
 
 #include "Base/Assert.h"
 #include "Game/ComponentDefs.h"
 #include "Game/Entity.h"
-#include "Physics/Physics.h"
 #include "Physics/Shape.h"
 
 Component* TriggerBody::Create() {
     return new TriggerBody();
-}
-
-void TriggerBody::OnDestroy(bool silent) {
-    (void)silent;
-    if (g_physics)
-        g_physics->RemoveTrigger(this);
-}
-
-void TriggerBody::Initialize(Entity* owner, ComponentDef* def) {
-    Component::Initialize(owner, def);
-    QASSERT(g_physics);
-    g_physics->AddTrigger(this);
 }
 
 void TriggerBody::SetDef(ComponentDef* def) {
@@ -36,24 +23,6 @@ void TriggerBody::OnPositionChanged(const glm::vec2& oldPos, const glm::vec2& ne
     (void)oldPos;
     (void)newPos;
     m_position = m_owner->GetPosition();
-}
-
-void TriggerBody::OnDisable() {
-    if (g_physics)
-        g_physics->RemoveTrigger(this);
-}
-
-void TriggerBody::OnEnable() {
-    if (!IsDestroyed() && g_physics && !IsRegistered())
-        g_physics->AddTrigger(this);
-}
-
-glm::vec2 TriggerBody::GetOwnerPosition() const {
-    return m_owner->GetPosition();
-}
-
-uint32_t TriggerBody::GetOwnerId() const {
-    return m_owner->GetId();
 }
 
 void TriggerBody::SetDefShape(Shape* shape) {

@@ -5,6 +5,8 @@
 #include "Base/Log.h"
 #include "Graphics/FollowCamera.h"
 #include "Graphics/FreeCamera.h"
+#include "Graphics/GLSLShader.h"
+#include "Graphics/RenderableObject.h"
 #include "Graphics/ResourceManager.h"
 #include "Graphics/VertexAttributes.h"
 

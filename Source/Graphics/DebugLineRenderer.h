@@ -2,7 +2,7 @@
 // drawn in one batch with the world axis, through the camera of the frame.
 #pragma once
 
-#include "Physics/Physics.h"
+#include "Physics/DebugLines.h"
 
 #include <glm/vec3.hpp>
 

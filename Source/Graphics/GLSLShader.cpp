@@ -23,6 +23,11 @@ const char* const s_uniformNames[UNIFORM_COUNT] = {
 
 } // namespace
 
+GLSLShader::GLSLShader() {
+    for (int& location : m_locations)
+        location = -1;
+}
+
 std::string GLSLShader::UniformName(UniformId id) {
     const int index = static_cast<int>(id);
     if (index >= 0 && index < UNIFORM_COUNT)
@@ -86,12 +91,12 @@ void GLSLShader::Load(const std::string& vertexPath, const std::string& fragment
 
 void GLSLShader::AddUniform(UniformId id) {
     const std::string name = UniformName(id);
-    m_uniforms[id] = glGetUniformLocation(m_program, name.c_str());
-}
-
-int GLSLShader::GetUniform(UniformId id) const {
-    const auto it = m_uniforms.find(id);
-    return it == m_uniforms.end() ? -1 : it->second;
+    // UniformName has asserted on an unknown id; should the handler return, nothing is stored.
+    const int index = static_cast<int>(id);
+    if (index < 0 || index >= UNIFORM_COUNT)
+        return;
+    m_locations[index] = glGetUniformLocation(m_program, name.c_str());
+    m_registered.set(static_cast<size_t>(index));
 }
 
 void GLSLShader::DeleteProgram() {

@@ -2,7 +2,7 @@
 // locations cached once by engine-wide id, so that no pass asks the driver while drawing.
 #pragma once
 
-#include <map>
+#include <bitset>
 #include <string>
 
 // The uniforms every pass sets, by id; GLSLShader::UniformName gives the GLSL name of each.
@@ -40,7 +40,7 @@ enum UniformId {
 
 class GLSLShader {
 public:
-    GLSLShader() = default;
+    GLSLShader();
     GLSLShader(const GLSLShader&) = delete;
     GLSLShader& operator=(const GLSLShader&) = delete;
 
@@ -50,12 +50,16 @@ public:
     // Caches the location of the id's uniform (-1 when the program does not use it),
     // replacing an earlier entry for the same id.
     void AddUniform(UniformId id);
-    // The cached location, or -1 for an id never registered with this program.
-    [[nodiscard]] int GetUniform(UniformId id) const;
+    // The cached location, or -1 for an id never registered with this program (or no id at
+    // all). Called for every uniform of every draw, so it is one array read.
+    [[nodiscard]] int GetUniform(UniformId id) const {
+        const int index = static_cast<int>(id);
+        return index >= 0 && index < UNIFORM_COUNT ? m_locations[index] : -1;
+    }
     // The GL program name; 0 before Load. The owner deletes it with DeleteProgram.
     [[nodiscard]] unsigned int GetProgram() const { return m_program; }
     void DeleteProgram();
-    [[nodiscard]] size_t RegisteredUniformCount() const { return m_uniforms.size(); }
+    [[nodiscard]] size_t RegisteredUniformCount() const { return m_registered.count(); }
 
     // The GLSL name of an id; any other value is a programming error (assertion), "" after it.
     [[nodiscard]] static std::string UniformName(UniformId id);
@@ -72,5 +76,6 @@ private:
     unsigned int m_program = 0;
     unsigned int m_vertexShader = 0;
     unsigned int m_fragmentShader = 0;
-    std::map<UniformId, int> m_uniforms;
+    int m_locations[UNIFORM_COUNT];         // by id; -1 for an id never registered
+    std::bitset<UNIFORM_COUNT> m_registered;
 };

@@ -7,12 +7,12 @@
 #include "Base/Log.h"
 #include "Base/Timer.h"
 #include "Graphics/FBO.h"
+#include "Graphics/Material.h"
 #include "Main/Core.h"
 #include "Main/Messages.h"
 #include "Main/WindowsSystem.h"
 
 #include <GL/glew.h>
-#include <SDL.h>
 #include <glm/gtc/matrix_transform.hpp>
 
 Graphics* g_graphics = nullptr;
@@ -56,7 +56,6 @@ Graphics* Graphics::Create(int width, int height, const std::string& rootFolder)
 Graphics::Graphics(int width, int height, const std::string& rootFolder)
     : m_resources(rootFolder), m_width(width), m_height(height) {
     m_freeCamera.m_speed = 5.0f;
-    SetWorld(&m_gameWorld);
     m_preloadFiles.reserve(50);
 }
 
@@ -75,7 +74,7 @@ void Graphics::SetWorld(IGraphicsWorld* world) {
 
 void Graphics::Initialize() {
     if (g_windowsSystem)
-        m_window = g_windowsSystem->m_gameWindow.m_window;
+        m_window = &g_windowsSystem->m_gameWindow;
     InitGL();
     InitResources();
     m_biasMatrix = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)), glm::vec3(0.5f));
@@ -160,24 +159,35 @@ void Graphics::Update(float dt) {
     }
     TimedScope swap(s_swapTimer);
     if (m_window)
-        SDL_GL_SwapWindow(m_window);
+        m_window->SwapBuffers();
 }
 
-void Graphics::RegisterRenderComponent(bool add, IRenderComponent* component) {
-    if (!add) {
-        EraseAll(m_renderList, component);
-        return;
-    }
+void Graphics::AddFramePass(FrameStage stage, IFramePass* pass) {
+    QASSERT(stage >= 0 && stage < NUM_FRAME_STAGES && pass);
+    m_framePasses[stage].push_back(pass);
+}
+
+void Graphics::RemoveFramePass(IFramePass* pass) {
+    for (std::vector<IFramePass*>& stage : m_framePasses)
+        EraseAll(stage, pass);
+}
+
+void Graphics::AddRenderComponent(IRenderComponent* component) {
     const RenderSettings* def = &component->GetRenderSettings();
     QASSERT(def->material && def->material->m_model);
     InsertByOrder(m_renderList, component);
 }
 
-void Graphics::RegisterAnimationComponent(bool add, IAnimationComponent* component) {
-    if (add)
-        m_animationList.push_back(component);
-    else
-        EraseAll(m_animationList, component);
+void Graphics::RemoveRenderComponent(IRenderComponent* component) {
+    EraseAll(m_renderList, component);
+}
+
+void Graphics::AddAnimationComponent(IAnimationComponent* component) {
+    m_animationList.push_back(component);
+}
+
+void Graphics::RemoveAnimationComponent(IAnimationComponent* component) {
+    EraseAll(m_animationList, component);
 }
 
 // ---- Messages ----------------------------------------------------------------------------
@@ -189,8 +199,9 @@ void Graphics::HandleMessage(IMessage* msg) {
         break;
     case MSG_EXITGAME:
     case MSG_LOAD_NEXT_LEVEL:
-        if (m_passes)
-            m_passes->ClearParticles();
+        for (const std::vector<IFramePass*>& stage : m_framePasses)
+            for (IFramePass* pass : stage)
+                pass->OnWorldLeft();
         break;
     case MSG_MOUSE_WHEEL:
         m_followCamera.Zoom(static_cast<MouseWheelMsg*>(msg)->m_y < 0);

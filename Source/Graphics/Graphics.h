@@ -1,26 +1,19 @@
 // Graphics: everything drawn on the screen. The Graphics system owns the cameras, the
 // resource manager (models, shader programs, textures, materials), the off-screen outline
 // buffer, the debug lines, the frame's lights and picking, keeps the render and animation
-// lists of the world's components and draws one frame per main-loop pass. The particle
-// pass with its particle manager is offered here too.
+// lists of the world's components and draws one frame per main-loop pass, walking the passes
+// other renderers add. The seams the world implements are in RenderSeams.h; the particle and
+// 2D passes have headers of their own.
 #pragma once
 
 #include "Graphics/DebugLineRenderer.h"
 #include "Graphics/FollowCamera.h"
+#include "Graphics/FramePass.h"
 #include "Graphics/FrameRules.h"
-#include "Graphics/GameWorldView.h"
 #include "Graphics/FreeCamera.h"
 #include "Graphics/LightCollector.h"
-#include "Graphics/Material.h"
-#include "Graphics/Model.h"
-#include "Graphics/ParticleEmitter.h"
-#include "Graphics/ParticleManager.h"
-#include "Graphics/ParticleRenderer.h"
 #include "Graphics/RenderSeams.h"
 #include "Graphics/ResourceManager.h"
-#include "Graphics/Texture.h"
-#include "Graphics/TwoDLayer.h"
-#include "Graphics/UIImage.h"
 #include "Main/ISystem.h"
 
 #include <glm/mat4x4.hpp>
@@ -32,8 +25,8 @@
 #include <vector>
 
 class Entity;
+class GameWindow;
 struct FBO;
-struct SDL_Window;
 
 class Graphics : public ISystem {
 public:
@@ -54,15 +47,23 @@ public:
     void Update(float dt) override;
     void HandleMessage(IMessage* msg) override;
 
-    // The world the frame reads (the running game unless replaced; null for none), and the
-    // passes other renderers fill (null for none). Neither is owned.
+    // The world the frame reads (null for none: the program gives the running game's). Not
+    // owned.
     void SetWorld(IGraphicsWorld* world);
-    void SetFramePasses(IFramePasses* passes) { m_passes = passes; }
+    // Adds pass at the end of its stage. Not owned: it stays alive while it is added, or until
+    // the graphics system ends.
+    void AddFramePass(FrameStage stage, IFramePass* pass);
+    // Every occurrence, in every stage.
+    void RemoveFramePass(IFramePass* pass);
+    // The level editor's highlight while it runs; null for none. Not owned.
+    void SetComponentHighlight(IComponentHighlight* highlight) { m_highlight = highlight; }
 
-    // add: inserted by its definition's order (asserts it has a renderable); remove: every
-    // occurrence.
-    void RegisterRenderComponent(bool add, IRenderComponent* component);
-    void RegisterAnimationComponent(bool add, IAnimationComponent* component);
+    // Inserted by its definition's order; asserts that it has a renderable.
+    void AddRenderComponent(IRenderComponent* component);
+    // Every occurrence.
+    void RemoveRenderComponent(IRenderComponent* component);
+    void AddAnimationComponent(IAnimationComponent* component);
+    void RemoveAnimationComponent(IAnimationComponent* component);
     // One line of text for this frame's HUD text pass.
     void QueueHudText(const HudText& text) { m_hudTexts.push_back(text); }
 
@@ -81,7 +82,7 @@ public:
     [[nodiscard]] const FBO* GetFBO() const { return m_fbo.get(); }
     [[nodiscard]] float GetFramesPerSecond() const { return m_frameRate.GetFramesPerSecond(); }
 
-    SDL_Window* m_window = nullptr;
+    GameWindow* m_window = nullptr;  // the window system's, shown after each frame; null for none
     DebugLineRenderer m_debugLines;
     FollowCamera m_followCamera;
     glm::mat4 m_orthographic{1.0f};  // window pixels, origin top-left, y down
@@ -106,10 +107,10 @@ private:
     void Render(float dt);
     void RenderOutlinePass(const glm::mat4& view, const glm::mat4& projection);
     void RenderMainPass(const glm::mat4& view, const glm::mat4& projection);
-    void RenderParticles(const glm::mat4& viewProjection, float dt);
-    void RenderHudText();
-    void RenderUIImages();
-    void RenderEditorOverlay();
+    void RenderParticles(const FrameView& frame);
+    void RenderHudText(const FrameView& frame);
+    void RenderUIImages(const FrameView& frame);
+    void RunStage(FrameStage stage, const FrameView& frame);
     void DrawLitComponent(IRenderComponent& component, const glm::mat4& view, const glm::mat4& projection);
 
     [[nodiscard]] bool IsVisible(const IRenderComponent& component) const;
@@ -121,16 +122,16 @@ private:
 
     std::vector<IRenderComponent*> m_renderList;       // ascending definition order
     std::vector<IAnimationComponent*> m_animationList;  // registration order
-    std::vector<HudText> m_hudTexts;                    // this frame's, emptied by the text pass
+    std::vector<HudText> m_hudTexts;                    // this frame's, emptied by the text stage
     FrameRateCounter m_frameRate;
     std::unique_ptr<FBO> m_fbo;
     GLSLShader* m_staticOutlineShader = nullptr;
     GLSLShader* m_skinnedOutlineShader = nullptr;
     GLSLShader* m_billboardShader = nullptr;
     std::vector<std::string> m_preloadFiles;
-    GameWorldView m_gameWorld;
     IGraphicsWorld* m_world = nullptr;
-    IFramePasses* m_passes = nullptr;
+    std::vector<IFramePass*> m_framePasses[NUM_FRAME_STAGES];  // each in the order added
+    IComponentHighlight* m_highlight = nullptr;
 };
 
 extern Graphics* g_graphics;

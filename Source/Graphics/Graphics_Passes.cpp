@@ -1,8 +1,11 @@
 // The passes of one frame: outlines into the off-screen buffer, debug lines, the lit main
-// pass, then the passes other renderers fill (particles, HUD text, UI pictures, editor).
+// pass, then the stages of the passes other renderers add (particles, HUD text, UI pictures,
+// the editor's overlay).
 #include "Graphics/Graphics.h"
 
 #include "Graphics/FBO.h"
+#include "Graphics/GLSLShader.h"
+#include "Graphics/Material.h"
 #include "Graphics/Model.h"
 #include "Main/Core.h"
 #include "Platform/Platform.h"
@@ -42,7 +45,7 @@ void SetViewMatrices(const GLSLShader* shader, const glm::mat4& view, const glm:
 
 } // namespace
 
-bool Graphics::IsEditorActive() const { return m_passes && m_passes->IsEditorActive(); }
+bool Graphics::IsEditorActive() const { return m_highlight != nullptr; }
 
 bool Graphics::IsVisible(const IRenderComponent& component) const {
     if (component.GetRenderSettings().alwaysDrawn)
@@ -63,10 +66,11 @@ void Graphics::Render(float dt) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     m_debugLines.Draw();
     RenderMainPass(view, projection);
-    RenderParticles(ActiveViewProjection(), dt);
-    RenderHudText();
-    RenderUIImages();
-    RenderEditorOverlay();
+    const FrameView frame{ActiveViewProjection(), m_orthographic, m_hudTexts, dt};
+    RenderParticles(frame);
+    RenderHudText(frame);
+    RenderUIImages(frame);
+    RunStage(FRAME_OVERLAY, frame);
 }
 
 // ---- Outlines into the off-screen buffer ---------------------------------------------------
@@ -130,7 +134,7 @@ void Graphics::DrawLitComponent(IRenderComponent& component, const glm::mat4& vi
     SetFloat(shader, UNIFORM_ALPHA, def->alpha);
     SetInt(shader, UNIFORM_LIGHT_NUMBER, lights);
     SetViewMatrices(shader, view, projection, m);
-    const glm::vec3 tint = IsEditorActive() ? m_passes->GetHighlightTint(component) : glm::vec3(0.0f);
+    const glm::vec3 tint = IsEditorActive() ? m_highlight->GetHighlightTint(component) : glm::vec3(0.0f);
     SetVec3(shader, UNIFORM_TINT_COLOR, tint);
 
     Model* model = dynamic_cast<Model*>(material->m_model);
@@ -148,7 +152,7 @@ void Graphics::DrawLitComponent(IRenderComponent& component, const glm::mat4& vi
     SetInt(shader, UNIFORM_NORMAL_MAP, 1);
     SetFloat(shader, UNIFORM_TEX_COORD_X_SCALE, def->texCoordXScale);
     SetFloat(shader, UNIFORM_TEX_COORD_Y_SCALE, def->texCoordYScale);
-    SetInt(shader, UNIFORM_EFFECT, component.GetEffect() ? 1 : 0);
+    SetInt(shader, UNIFORM_EFFECT, component.HasEffect() ? 1 : 0);
     if (IAnimationComponent* animation = component.GetAnimation()) {
         model->DrawSkinned(animation->GetCurrentClip(), animation->GetClipTime(), material->m_shader);
         return;
@@ -167,20 +171,24 @@ void Graphics::DrawLitComponent(IRenderComponent& component, const glm::mat4& vi
         model->DrawStatic(material->m_shader);
 }
 
-// ---- The passes other renderers fill ----------------------------------------------------------
+// ---- The stages of the passes other renderers add ------------------------------------------
 
-void Graphics::RenderParticles(const glm::mat4& viewProjection, float dt) {
+void Graphics::RunStage(FrameStage stage, const FrameView& frame) {
+    for (IFramePass* pass : m_framePasses[stage])
+        pass->Draw(frame);
+}
+
+void Graphics::RenderParticles(const FrameView& frame) {
     glDepthMask(GL_FALSE);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    if (m_passes)
-        m_passes->DrawParticles(viewProjection, dt);
+    RunStage(FRAME_PARTICLES, frame);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_TRUE);
 }
 
-void Graphics::RenderHudText() {
+void Graphics::RenderHudText(const FrameView& frame) {
     char text[32];
-    if (Platform::IsDebuggerAttached()) {
+    if (Platform::IsDeveloperMode()) {
         std::snprintf(text, sizeof(text), "FPS: %4.2f", double(m_frameRate.GetFramesPerSecond()));
         QueueHudText({text, glm::vec2(5.0f, 0.0f), 0.5f, false, glm::vec3(1.0f)});
     }
@@ -195,19 +203,13 @@ void Graphics::RenderHudText() {
             QueueHudText({text, slot.position, 0.56f, true, glm::vec3(1.0f)});
         }
     }
-    if (m_passes)
-        m_passes->DrawText(m_hudTexts, m_orthographic);
+    // The frame's texts are m_hudTexts itself, so the stage sees what was just queued.
+    RunStage(FRAME_TEXT, frame);
     m_hudTexts.clear();
 }
 
-void Graphics::RenderUIImages() {
+void Graphics::RenderUIImages(const FrameView& frame) {
     glDisable(GL_DEPTH_TEST);
-    if (m_passes)
-        m_passes->DrawUIImages(m_orthographic);
+    RunStage(FRAME_PICTURES, frame);
     glEnable(GL_DEPTH_TEST);
-}
-
-void Graphics::RenderEditorOverlay() {
-    if (IsEditorActive())
-        m_passes->DrawEditorOverlay();
 }

@@ -5,9 +5,22 @@
 
 #include <glm/vec3.hpp>
 
+#include <string>
+
 class GLSLShader;
 class RenderableObject;
 class Texture;
+
+// What a material was made from: the names its resources are stored under ("" for none, or for
+// one stored under no name) and its colour. The level editor saves designs from it.
+struct MaterialNames {
+    std::string model;
+    std::string diffuse;
+    std::string shader;
+    std::string normal;
+    std::string effect;
+    glm::vec3 colour{1.0f, 1.0f, 1.0f};
+};
 
 class Material {
 public:

@@ -1,7 +1,6 @@
 // What the renderer reads from the world, as narrow interfaces: the render, animation and
 // light components implement theirs, and one world view answers entity, level, player and
-// physics questions. The passes that other renderers fill (particles, text, UI pictures, the
-// editor overlay) are reached through one hook interface.
+// physics questions.
 #pragma once
 
 #include <glm/mat4x4.hpp>
@@ -9,7 +8,6 @@
 #include <glm/vec3.hpp>
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 class Entity;
@@ -50,8 +48,8 @@ public:
     virtual const glm::mat4& GetTranslation() const = 0;
     virtual const glm::mat4& GetRotation() const = 0;
     virtual const glm::mat4& GetScale() const = 0;
-    // Raised while a destroy, build or life effect plays on the owner.
-    virtual bool GetEffect() const = 0;
+    // True while a destroy, build or life effect plays on the owner.
+    virtual bool HasEffect() const = 0;
     // The owner's animation component, or null.
     virtual IAnimationComponent* GetAnimation() const = 0;
 };
@@ -93,33 +91,4 @@ public:
     virtual Entity* GetTriggerOwnerAt(const glm::vec2& point) const = 0;
     // True when player is this machine's player.
     virtual bool IsLocalPlayer(const Player* player) const = 0;
-};
-
-// A line of HUD text queued for this frame, in window pixels.
-struct HudText {
-    std::string text;
-    glm::vec2 position{0.0f};
-    float scale = 1.0f;
-    bool centred = false;
-    glm::vec3 colour{1.0f};
-};
-
-// The passes of the frame that other renderers own. Each is called at its place in the
-// frame with the GL state the frame gives it.
-class IFramePasses {
-public:
-    virtual ~IFramePasses() = default;
-    // Depth writes off and additive blending while it runs.
-    virtual void DrawParticles(const glm::mat4& viewProjection, float dt) = 0;
-    // Every emitter removed, when a game or level is left.
-    virtual void ClearParticles() = 0;
-    // Every text queued during the frame, by any subsystem.
-    virtual void DrawText(const std::vector<HudText>& texts, const glm::mat4& orthographic) = 0;
-    // The 2D pictures, layer 0 then 1, with depth testing off.
-    virtual void DrawUIImages(const glm::mat4& orthographic) = 0;
-    // Only while the level editor exists.
-    virtual void DrawEditorOverlay() = 0;
-    // The level editor's highlight of a component in the main pass; (0, 0, 0) for none.
-    virtual glm::vec3 GetHighlightTint(const IRenderComponent& component) = 0;
-    virtual bool IsEditorActive() const = 0;
 };

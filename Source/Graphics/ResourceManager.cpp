@@ -3,10 +3,12 @@
 
 #include "Base/Assert.h"
 #include "Base/Log.h"
+#include "Graphics/GLSLShader.h"
 #include "Graphics/Material.h"
 #include "Graphics/Model.h"
 #include "Graphics/PrimitiveShapes.h"
 #include "Graphics/ShaderPrograms.h"
+#include "Graphics/Texture.h"
 
 #include <memory>
 #include <utility>

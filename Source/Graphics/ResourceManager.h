@@ -1,26 +1,26 @@
 // The one store of the client's GPU resources: models (model files and the built-in shapes),
 // the sixteen shader programs and textures, each found by name and owned until the manager
-// ends. It also serves the design loader's materials, textures and programs.
+// ends, and the materials made of them.
 #pragma once
 
 #include "ArtPipeline/ResourceCache.h"
-#include "Game/DesignResources.h"
-#include "Graphics/GLSLShader.h"
-#include "Graphics/RenderableObject.h"
-#include "Graphics/Texture.h"
 
 #include <glm/vec3.hpp>
 
 #include <string>
 
+class GLSLShader;
 class Material;
+struct MaterialNames;
+class RenderableObject;
+class Texture;
 
-class ResourceManager : public IDesignResources {
+class ResourceManager {
 public:
     // rootFolder is put before every file name (empty: the working folder, the data root).
     explicit ResourceManager(std::string rootFolder = "");
     // Deletes the models, then the programs, then the textures; materials are their owners'.
-    ~ResourceManager() override;
+    ~ResourceManager();
     ResourceManager(const ResourceManager&) = delete;
     ResourceManager& operator=(const ResourceManager&) = delete;
 
@@ -36,21 +36,21 @@ public:
     // The stored model (a built-in shape or a loaded file), or else LoadModel(name).
     RenderableObject* GetModel(const std::string& name);
     // The stored program; an unknown name is logged and fatal.
-    GLSLShader* GetShader(const std::string& name) override;
+    GLSLShader* GetShader(const std::string& name);
     // The stored texture, or a new one loaded from the file name; "" gives null.
-    Texture* GetTexture(const std::string& name) override;
+    Texture* GetTexture(const std::string& name);
     // A new material owned by the caller (freed with DestroyMaterial). Resolves the program,
     // the diffuse, normal and effect textures, then the model; each fatal as above.
     Material* CreateMaterial(const std::string& modelName, const std::string& diffuseName,
                              const std::string& shaderName, const std::string& normalName,
-                             const glm::vec3& colour, const std::string& effectName) override;
-    void DestroyMaterial(Material* material) override;
-    Material* CloneMaterial(const Material* source) override;
-    [[nodiscard]] MaterialNames GetMaterialNames(const Material* material) const override;
+                             const glm::vec3& colour, const std::string& effectName);
+    void DestroyMaterial(Material* material);
+    Material* CloneMaterial(const Material* source);
+    [[nodiscard]] MaterialNames GetMaterialNames(const Material* material) const;
 
     // The name a resource is stored under, or "" for one this manager does not own.
-    [[nodiscard]] std::string GetTextureName(const Texture* texture) const override;
-    [[nodiscard]] std::string GetShaderName(const GLSLShader* shader) const override;
+    [[nodiscard]] std::string GetTextureName(const Texture* texture) const;
+    [[nodiscard]] std::string GetShaderName(const GLSLShader* shader) const;
     [[nodiscard]] std::string GetModelName(const RenderableObject* model) const;
 
     [[nodiscard]] size_t ModelCount() const { return m_models.Size(); }

@@ -1,4 +1,4 @@
-// Texture objects: picture loading through SDL2_image, packed-row upload and mipmaps.
+// Texture objects: pictures from the picture loader, packed-row upload and mipmaps.
 #include "Graphics/Texture.h"
 
 #include "ArtPipeline/ImageData.h"
@@ -8,7 +8,6 @@
 
 #include <GL/glew.h>
 #include <SDL.h>
-#include <SDL_image.h>
 
 namespace {
 
@@ -25,20 +24,20 @@ GLenum PixelFormatOf(PixelLayout layout) {
 } // namespace
 
 Texture::Texture(const std::string& path) {
-    const std::string file = NormaliseResourceName(path);
-    Log("Trying to load image from file: %s", file.c_str());
-    SDL_Surface* surface = IMG_Load(file.c_str());
-    if (!surface) {
-        Log("Image %s: cannot be loaded: %s", file.c_str(), IMG_GetError());
-        QASSERT(!"Error loading an image!");
+    // The picture loader logs the attempt and any refusal with its reason.
+    PictureFault fault = PICTURE_UNREADABLE;
+    const std::optional<ImageData> image = LoadImageData(NormaliseResourceName(path), nullptr, &fault);
+    if (!image) {
+        if (fault == PICTURE_NOT_TRUECOLOUR)
+            QASSERT(!"Texture File was in bad format");
+        else
+            QASSERT(!"Error loading an image!");
         return;
     }
-    m_width = surface->w;
-    m_height = surface->h;
+    m_width = image->width;
+    m_height = image->height;
     CreateObject();
-    const bool uploaded = m_texture != 0 && UploadSurface(*surface);
-    SDL_FreeSurface(surface);
-    if (!uploaded)
+    if (m_texture != 0 && !UploadImage(*image))
         QASSERT(!"Texture File was in bad format");
 }
 

@@ -9,9 +9,10 @@ struct SDL_Surface;
 
 class Texture {
 public:
-    // Loads the picture at path ('\' read as '/') and uploads it. A picture that cannot be
-    // read, one that is not 24 or 32 bits per pixel and a call before the GL context exists
-    // end the program through the assertion handler. The texture stays bound.
+    // Loads the picture at path ('\' read as '/') through LoadImageData and uploads it. A
+    // picture that cannot be read or is refused, one that is not 24 or 32 bits per pixel and
+    // a call before the GL context exists end the program through the assertion handler. The
+    // texture stays bound.
     explicit Texture(const std::string& path);
     // Uploads pixels that are already decoded; same fatal checks.
     explicit Texture(const ImageData& image);

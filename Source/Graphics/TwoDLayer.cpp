@@ -8,16 +8,6 @@ TwoDLayer::TwoDLayer(ResourceManager& resources, const std::string& rootFolder)
     m_images.SetResources(&resources);
 }
 
-void TwoDLayer::DrawParticles(const glm::mat4& viewProjection, float dt) {
-    if (m_other != nullptr)
-        m_other->DrawParticles(viewProjection, dt);
-}
-
-void TwoDLayer::ClearParticles() {
-    if (m_other != nullptr)
-        m_other->ClearParticles();
-}
-
 void TwoDLayer::DrawText(const std::vector<HudText>& texts, const glm::mat4& orthographic) {
     if (!m_fontReady) {
         // The projection is the graphics system's member, so its address stays valid.
@@ -39,14 +29,3 @@ void TwoDLayer::DrawUIImages(const glm::mat4& orthographic) {
     }
     m_images.Draw();
 }
-
-void TwoDLayer::DrawEditorOverlay() {
-    if (m_other != nullptr)
-        m_other->DrawEditorOverlay();
-}
-
-glm::vec3 TwoDLayer::GetHighlightTint(const IRenderComponent& component) {
-    return m_other != nullptr ? m_other->GetHighlightTint(component) : glm::vec3(0.0f);
-}
-
-bool TwoDLayer::IsEditorActive() const { return m_other != nullptr && m_other->IsEditorActive(); }

@@ -18,7 +18,7 @@ void UIImage::Show(bool upperLayer) {
     ResolveTexture();
     m_shown = true;
     if (UIImageRenderer* renderer = UIImageRenderer::Active())
-        renderer->RegisterImage(true, this, upperLayer);
+        renderer->AddImage(this, upperLayer);
     UpdateMatrix();
 }
 

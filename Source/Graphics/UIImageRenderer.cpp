@@ -52,11 +52,7 @@ void UIImageRenderer::Init(IUITextureSource* source, GLSLShader* shader, Rendera
     m_quad = quad;
 }
 
-void UIImageRenderer::RegisterImage(bool add, UIImage* image, bool upperLayer) {
-    if (!add) {
-        RemoveImage(image, upperLayer);
-        return;
-    }
+void UIImageRenderer::AddImage(UIImage* image, bool upperLayer) {
     m_layers[upperLayer ? 1 : 0].push_back(image);
 }
 

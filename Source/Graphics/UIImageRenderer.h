@@ -59,8 +59,8 @@ public:
     // The HUD's minimap texture for the name "Minimap", null when the HUD goes. Not owned.
     void SetMinimapTexture(Texture* minimap) { m_resourceTextures.m_minimap = minimap; }
 
-    // add: appends to layer 1 (upperLayer) or 0; otherwise removes it from that layer.
-    void RegisterImage(bool add, UIImage* image, bool upperLayer);
+    // Appends the image to layer 1 (upperLayer) or 0.
+    void AddImage(UIImage* image, bool upperLayer);
     // Erases every occurrence of the image from one layer.
     void RemoveImage(UIImage* image, bool upperLayer);
     // The texture a picture name stands for: the minimap for "Minimap", else the file.

@@ -1,7 +1,6 @@
 // Handler switching, mouse routing and the event pump's input side.
 #include "Input/InputSystem.h"
 
-#include "Input/EngineInputServices.h"
 #include "Input/InputServices.h"
 #include "Main/Core.h"
 #include "Main/Messages.h"
@@ -9,8 +8,8 @@
 
 InputSystem* g_inputSystem = nullptr;
 
-InputSystem* InputSystem::Create() {
-    g_inputSystem = new InputSystem(std::make_unique<EngineInputServices>());
+InputSystem* InputSystem::Create(std::unique_ptr<IInputServices> services) {
+    g_inputSystem = new InputSystem(std::move(services));
     return g_inputSystem;
 }
 

@@ -14,8 +14,8 @@ class IMenuInput;
 
 class InputSystem : public ISystem, public IInputTargets {
 public:
-    // Builds the system on the engine's services and sets g_inputSystem.
-    static InputSystem* Create();
+    // Builds the system on the services it then owns and sets g_inputSystem.
+    static InputSystem* Create(std::unique_ptr<IInputServices> services);
     // services must outlive the system.
     explicit InputSystem(IInputServices& services);
     ~InputSystem() override;

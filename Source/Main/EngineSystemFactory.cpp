@@ -2,12 +2,19 @@
 // place in that order, so start-up and shutdown already run in the real order.
 #include "Main/EngineSystemFactory.h"
 
+#include "ArtPipeline/ArtPipeline.h"
 #include "Audio/Audio.h"
 #include "Base/Assert.h"
 #include "Base/Log.h"
+#include "Game/ComponentFactories.h"
+#include "Game/EmitterComponent.h"
 #include "Game/Game.h"
 #include "Graphics/Graphics.h"
+#include "Graphics/ParticleRenderer.h"
+#include "Graphics/TwoDLayer.h"
 #include "Input/InputSystem.h"
+#include "Main/EngineInputServices.h"
+#include "Main/GraphicsDesignResources.h"
 #include "Main/ISystem.h"
 #include "Main/WindowsSystem.h"
 #include "Network/Network.h"
@@ -26,6 +33,16 @@ private:
     const char* m_name;
 };
 
+// The window icon comes through the picture loader like every other picture; a missing or
+// refused one is logged there and the window keeps its default icon.
+void SetWindowIcon(GameWindow& window) {
+    const std::optional<ImageData> icon = LoadImageData("game.ico");
+    if (!icon)
+        return;
+    const bool redFirst = icon->layout == PIXELS_RGB || icon->layout == PIXELS_RGBA;
+    window.SetIcon(icon->pixels.data(), icon->width, icon->height, icon->bytesPerPixel, redFirst);
+}
+
 } // namespace
 
 EngineSystemFactory::EngineSystemFactory() = default;
@@ -36,17 +53,29 @@ EngineSystemFactory::~EngineSystemFactory() {
 
 void EngineSystemFactory::CreatePersistentSystems(std::vector<ISystem*>& systems) {
     systems.push_back(WindowsSystem::Create());
-    systems.push_back(Graphics::Create(g_windowsSystem->m_gameWindow.m_width, g_windowsSystem->m_gameWindow.m_height));
+    SetWindowIcon(g_windowsSystem->m_gameWindow);
+    CreateGraphics(systems, g_windowsSystem->m_gameWindow.m_width, g_windowsSystem->m_gameWindow.m_height);
     m_twoDLayer = std::make_unique<TwoDLayer>(g_graphics->m_resources);
-    g_graphics->SetFramePasses(m_twoDLayer.get());
+    g_graphics->AddFramePass(FRAME_TEXT, &m_twoDLayer->GetTextPass());
+    g_graphics->AddFramePass(FRAME_PICTURES, &m_twoDLayer->GetPicturePass());
     m_particles = std::make_unique<ParticleRenderer>();
     m_particles->Init(g_graphics->m_resources);
-    m_twoDLayer->SetOtherPasses(m_particles.get());
+    g_graphics->AddFramePass(FRAME_PARTICLES, m_particles.get());
     EmitterComponent::SetParticleManager(&m_particles->GetManager());
-    systems.push_back(InputSystem::Create());
+    CreateInput(systems);
     systems.push_back(Audio::Create());
     CreateNetwork(systems);
     systems.push_back(new PlaceholderSystem("MenuSystem"));
+}
+
+void EngineSystemFactory::CreateGraphics(std::vector<ISystem*>& systems, int width, int height,
+                                         const std::string& rootFolder) {
+    systems.push_back(Graphics::Create(width, height, rootFolder));
+    g_graphics->SetWorld(&m_worldView);
+}
+
+void EngineSystemFactory::CreateInput(std::vector<ISystem*>& systems) {
+    systems.push_back(InputSystem::Create(std::make_unique<EngineInputServices>()));
 }
 
 void EngineSystemFactory::CreateNetwork(std::vector<ISystem*>& systems) {
@@ -60,8 +89,12 @@ void EngineSystemFactory::CreateStateSystems(CoreState state, std::vector<ISyste
     GameLogicServices services;
     services.session = &m_session;
     // The graphics system's resource manager makes the design's materials; without it (no
-    // window) the design's files are only checked.
-    services.resources = g_graphics ? static_cast<IDesignResources*>(&g_graphics->m_resources) : &m_resources;
+    // window) the design's files are only checked. The last world has ended by now, so the
+    // adapter it used can go.
+    m_graphicsResources.reset();
+    if (g_graphics)
+        m_graphicsResources = std::make_unique<GraphicsDesignResources>(g_graphics->m_resources);
+    services.resources = m_graphicsResources ? static_cast<IDesignResources*>(m_graphicsResources.get()) : &m_resources;
     services.installComponents = &InstallComponentFactories;
     systems.push_back(GameLogic::Create(services));
     systems.push_back(Physics::Create());

@@ -2,11 +2,16 @@
 // creates them. Systems not built yet stand as named placeholders that do nothing.
 #pragma once
 
-#include "Game/Game.h"
+#include "Game/HeadlessResources.h"
 #include "Main/Core.h"
+#include "Main/GameWorldView.h"
+#include "Main/NetworkGameSession.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
+class GraphicsDesignResources;
 class ParticleRenderer;
 class TwoDLayer;
 
@@ -20,18 +25,26 @@ public:
     void CreateStateSystems(CoreState state, std::vector<ISystem*>& systems) override;
 
 protected:
+    // The graphics system drawing the running game; rootFolder as Graphics::Create takes it.
+    void CreateGraphics(std::vector<ISystem*>& systems, int width, int height, const std::string& rootFolder = "");
+    // The input system on the engine's input services.
+    void CreateInput(std::vector<ISystem*>& systems);
     // The network system, which the world's session reads.
     void CreateNetwork(std::vector<ISystem*>& systems);
 
 private:
     // The world's view of the network system's session; outlives every game state.
     NetworkGameSession m_session;
+    // The graphics system's view of the running game.
+    GameWorldView m_worldView;
     // Checks the design's files when no graphics system serves the design.
     HeadlessDesignResources m_resources;
+    // The graphics system's resource manager as the current world's design resources.
+    std::unique_ptr<GraphicsDesignResources> m_graphicsResources;
     // The graphics system's text and picture passes. Ends after the window's GL context,
     // which has freed its GL objects by then (GL calls without a context do nothing).
     std::unique_ptr<TwoDLayer> m_twoDLayer;
-    // The particle pass behind the 2D passes, where the emitter components make their
-    // emitters. Ends with the factory, after the world has let go of every emitter.
+    // The particle pass, where the emitter components make their emitters. Ends with the
+    // factory, after the world has let go of every emitter.
     std::unique_ptr<ParticleRenderer> m_particles;
 };

@@ -6,7 +6,6 @@
 #include "Platform/Platform.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cstdio>
 
@@ -77,19 +76,23 @@ void GameWindow::Close() {
         SDL_Quit();
 }
 
-bool GameWindow::LoadIcon(const std::string& path) {
-    SDL_Surface* icon = IMG_Load(path.c_str());
-    if (icon == nullptr)
+bool GameWindow::SetIcon(const uint8_t* pixels, int width, int height, int bytesPerPixel, bool redFirst) {
+    if (m_window == nullptr || pixels == nullptr || width <= 0 || height <= 0 ||
+        (bytesPerPixel != 3 && bytesPerPixel != 4))
         return false;
-    const int bytes = icon->format->BytesPerPixel;
-    const bool usable = bytes == 3 || bytes == 4;
-    if (usable)
-        SDL_SetWindowIcon(m_window, icon);
-    else
-        Log("%s: %d bits per pixel, not 24 or 32; keeping the default icon", path.c_str(),
-            icon->format->BitsPerPixel);
+    // The byte-order formats name the bytes as they lie in memory.
+    const Uint32 format = bytesPerPixel == 4 ? (redFirst ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_BGRA32)
+                                             : (redFirst ? SDL_PIXELFORMAT_RGB24 : SDL_PIXELFORMAT_BGR24);
+    // SDL only reads the pixels while it copies them into the window's icon.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels), width, height,
+                                                           bytesPerPixel * 8, width * bytesPerPixel, format);
+    if (icon == nullptr) {
+        Log("Window icon: %s", SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowIcon(m_window, icon);
     SDL_FreeSurface(icon);
-    return usable;
+    return true;
 }
 
 void GameWindow::SetFullscreen(bool fullscreen) {
@@ -110,6 +113,11 @@ void GameWindow::SetFullscreen(bool fullscreen) {
 void GameWindow::ReadSize() {
     if (m_window != nullptr)
         SDL_GetWindowSize(m_window, &m_width, &m_height);
+}
+
+void GameWindow::SwapBuffers() {
+    if (m_window != nullptr)
+        SDL_GL_SwapWindow(m_window);
 }
 
 void GameWindow::OpenFirstController() {

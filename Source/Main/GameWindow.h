@@ -3,6 +3,7 @@
 // the engine messages so it can be opened and checked on its own under a test display.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct SDL_Window;
@@ -21,13 +22,16 @@ public:
     void Open(bool developerWindow);
     // Deletes the context, destroys the window and shuts SDL down. Safe when not open.
     void Close();
-    // Sets the window icon from a picture file; a missing file keeps the default icon, and a
-    // picture that is not 24 or 32 bits per pixel is logged and skipped.
-    bool LoadIcon(const std::string& path);
+    // Sets the window icon from packed pixel rows, top row first, of 3 or 4 bytes per pixel,
+    // red first or blue first in memory. False, keeping the icon, for anything else or before
+    // the window is open. The composition root loads the picture.
+    bool SetIcon(const uint8_t* pixels, int width, int height, int bytesPerPixel, bool redFirst);
     // Full screen at the desktop size, or 1024x768 centred; then reads back the real size.
     void SetFullscreen(bool fullscreen);
     // Re-reads the window's size (full-screen changes settle asynchronously on X11).
     void ReadSize();
+    // Shows the frame drawn into the back buffer; nothing while the window is not open.
+    void SwapBuffers();
 
     // The game controller: the first joystick SDL reports as one, at most one open.
     void OpenFirstController();

@@ -3,8 +3,7 @@
 #include "Main/Messages.h"
 
 #include "Base/Assert.h"
-#include "Game/Game.h"
-#include "Network/Stream.h"
+#include "Main/Stream.h"
 
 const std::vector<std::string>& GetMessageNames() {
     // Built once on first use and never changed: a constant table, not state.
@@ -193,18 +192,46 @@ void UseManaMsg::Serialize(OutStream& out) {
 
 // ---------------------------------------------------------------- physics messages
 
+namespace {
+
+// The world's, installed while a world exists: not engine state of the catalogue's own.
+EntityResolver s_entityResolver = nullptr;
+
+void Resolve(uint32_t id, EntityRef& into) {
+    if (s_entityResolver)
+        s_entityResolver(id, into);
+    else
+        into.Hold(nullptr, nullptr);
+}
+
+} // namespace
+
+void EntityRef::Hold(Entity* entity, GameObj* object) {
+    QASSERT((entity == nullptr) == (object == nullptr));
+    m_object = object;
+    m_entity = entity;
+}
+
+void SetEntityResolver(EntityResolver resolver) {
+    s_entityResolver = resolver;
+}
+
+EntityResolver GetEntityResolver() {
+    return s_entityResolver;
+}
+
 CollideMsg::CollideMsg() : IMessage(MSG_COLLIDE) {}
 CollideMsg::~CollideMsg() = default;
 
 void CollideMsg::ResolveEntities() {
-    m_a = GetEntity(m_entityA);
-    m_b = GetEntity(m_entityB);
+    Resolve(m_entityA, m_a);
+    Resolve(m_entityB, m_b);
 }
 
 TriggerMsg::TriggerMsg() : IMessage(MSG_TRIGGER) {}
 TriggerMsg::~TriggerMsg() = default;
 
 void TriggerMsg::ResolveEntities() {
-    m_body = GetEntity(m_bodyId);
-    m_trigger = GetEntity(m_triggerId);
+    Resolve(m_bodyId, m_body);
+    Resolve(m_triggerId, m_trigger);
 }

@@ -308,6 +308,27 @@ public:
 
 // ---------------------------------------------------------------- physics
 
+// A counted reference to a live entity: the entity stays alive while the reference holds it,
+// even when it is destroyed meanwhile. Only the world's resolver fills one (see below), as the
+// catalogue knows an entity only as the game object it is.
+class EntityRef {
+public:
+    Entity* Get() const { return m_entity; }
+    // entity and object are the same entity, seen as itself and as its game object; both null
+    // for none. Drops the reference held before.
+    void Hold(Entity* entity, GameObj* object);
+
+private:
+    Smart<GameObj> m_object;
+    Entity* m_entity = nullptr;
+};
+
+// Finds the live entity with that id and holds it in into (empty for an id that is not live).
+// The world installs it while it exists; without one every reference stays empty.
+using EntityResolver = void (*)(uint32_t id, EntityRef& into);
+void SetEntityResolver(EntityResolver resolver);
+EntityResolver GetEntityResolver();
+
 // Sent by the physics step; GameLogic delivers each to both entities, found by these ids.
 // The references keep both entities alive while the message is delivered, even when one of
 // them is destroyed meanwhile; the destructor releases them.
@@ -320,8 +341,8 @@ public:
 
     uint32_t m_entityA = 0;
     uint32_t m_entityB = 0;
-    Smart<Entity> m_a;
-    Smart<Entity> m_b;
+    EntityRef m_a;
+    EntityRef m_b;
 };
 
 class TriggerMsg : public IMessage {
@@ -333,8 +354,8 @@ public:
 
     uint32_t m_bodyId = 0;     // the entity owning the body
     uint32_t m_triggerId = 0;  // the entity owning the trigger volume
-    Smart<Entity> m_body;
-    Smart<Entity> m_trigger;
+    EntityRef m_body;
+    EntityRef m_trigger;
 };
 
 // ---------------------------------------------------------------- network, audio, window, interface, editor

@@ -18,14 +18,13 @@ Timer s_sdlEventTimer("SDLEvent");
 } // namespace
 
 WindowsSystem* WindowsSystem::Create() {
-    g_windowsSystem = new WindowsSystem(Platform::IsDebuggerAttached());
+    g_windowsSystem = new WindowsSystem(Platform::IsDeveloperMode());
     return g_windowsSystem;
 }
 
 WindowsSystem::WindowsSystem(bool developerWindow) : m_router(*this) {
     InstallSdlMessageBoxHook();
     m_gameWindow.Open(developerWindow);
-    m_gameWindow.LoadIcon("game.ico");
     m_gameWindow.OpenFirstController();
 }
 

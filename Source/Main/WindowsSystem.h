@@ -8,7 +8,7 @@
 
 class WindowsSystem : public ISystem, private IEventTargets {
 public:
-    // Opens the window (the developer window when Platform::IsDebuggerAttached) and sets
+    // Opens the window (the developer window in Platform::IsDeveloperMode) and sets
     // g_windowsSystem.
     static WindowsSystem* Create();
     // developerWindow: the 1024x768 window instead of full screen at the desktop size.

@@ -4,8 +4,8 @@
 
 #include "Base/Log.h"
 #include "Main/MessageTypes.h"
+#include "Main/Stream.h"
 #include "Network/MessageFactory.h"
-#include "Network/Stream.h"
 
 #include <cmath>
 #include <cstring>

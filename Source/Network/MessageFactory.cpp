@@ -4,7 +4,7 @@
 #include "Base/Assert.h"
 #include "Base/Log.h"
 #include "Main/Messages.h"
-#include "Network/Stream.h"
+#include "Main/Stream.h"
 #include "Network/StreamPayload.h"
 
 bool ValidateStreamMessage(uint32_t type, uint32_t payloadBytes, const char* source) {

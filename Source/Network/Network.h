@@ -4,10 +4,10 @@
 #pragma once
 
 #include "Main/ISystem.h"
+#include "Main/Stream.h"
 #include "Network/Protocol.h"
 #include "Network/ReplayReader.h"
 #include "Network/ReplayWriter.h"
-#include "Network/Stream.h"
 #include "Platform/Socket.h"
 
 #include <cstdint>
@@ -117,7 +117,8 @@ private:
 
     // The server connection (discovery, join, frames from and to the server).
     void HandleConnectionMessage(IMessage& msg);
-    // Reads the client settings -port and -discover; a bad value is logged and ignored.
+    // Reads the client settings -port and -discover; a bad value ends the program through
+    // the assertion handler, naming the option and the value.
     void ReadConnectionSettings();
     // Polls m_socket with a zero time-out: the ready count, or -1 (logged) for a missing
     // socket or a failed poll.

@@ -13,12 +13,18 @@
 #include "Platform/HostAddress.h"
 #include "Platform/Platform.h"
 
-#include <cstdlib>
 #include <fstream>
 
 namespace {
 
 constexpr size_t kMaxJoinNameLength = kStreamNameSize - 1;
+
+// The assertion handler's end, with the option and its value in the message.
+void StopOnBadOption(const std::string& message) {
+    const std::string text = "Command line: " + message;
+    if (AssertFailed(text.c_str(), __FILE__, __LINE__))
+        BreakIntoDebuggerAfterAssert();
+}
 
 } // namespace
 
@@ -26,22 +32,15 @@ constexpr size_t kMaxJoinNameLength = kStreamNameSize - 1;
 
 void Network::ReadConnectionSettings() {
     std::string value;
-    if (m_core.GetOption("port", value)) {
-        char* end = nullptr;
-        const long port = std::strtol(value.c_str(), &end, 10);
-        if (value.empty() || *end != '\0' || port < 1 || port > 65535)
-            Log("Command line: option -port: \"%s\" is not a port number 1..65535; using %u", value.c_str(),
-                static_cast<unsigned>(m_port));
-        else
-            m_port = static_cast<uint16_t>(port);
-    }
+    // A mistyped server address or port must not send the search somewhere else: the start
+    // ends as for any other bad command line.
+    if (m_core.GetOption("port", value) && !Platform::ParsePort(value, m_port))
+        StopOnBadOption("option -port: \"" + value + "\" is not a port number 1..65535");
+    uint32_t ip = 0;
     if (m_core.GetOption("discover", value)) {
-        uint32_t ip = 0;
-        if (Platform::ParseIPv4(value, ip))
-            m_discoverAddress = value;
-        else
-            Log("Command line: option -discover: \"%s\" is not an IPv4 address; using this host's broadcast address",
-                value.c_str());
+        if (!Platform::ParseIPv4(value, ip))
+            StopOnBadOption("option -discover: \"" + value + "\" is not an IPv4 address");
+        m_discoverAddress = value;
     }
 }
 

@@ -3,7 +3,7 @@
 // receives and rejects every frame that cannot be valid. Shared by both programs.
 #pragma once
 
-#include "Network/Stream.h"
+#include "Main/Stream.h"
 
 #include <cstdint>
 #include <string>

@@ -2,9 +2,9 @@
 #include "Network/ReplayReader.h"
 
 #include "Base/Log.h"
+#include "Main/Stream.h"
 #include "Network/EngineMessageCheck.h"
 #include "Network/Protocol.h"
-#include "Network/Stream.h"
 
 #include <cmath>
 #include <cstring>

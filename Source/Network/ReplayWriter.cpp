@@ -2,7 +2,7 @@
 // the file was opened are ignored, as the game must go on.
 #include "Network/ReplayWriter.h"
 
-#include "Network/Stream.h"
+#include "Main/Stream.h"
 
 #include <cstring>
 

@@ -91,6 +91,11 @@ void BroadPhase::CellGrid::Build(const std::vector<Bounds>& items, float cellSiz
         const double spanY = static_cast<double>(m_maxY) - m_originY;
         while ((std::floor(spanX / m_cellSize) + 1.0) * (std::floor(spanY / m_cellSize) + 1.0) > limit)
             m_cellSize *= 2.0f;
+        // Cells start an eighth of a cell before the lowest box: a box on a tile of the cell's
+        // size, padded a little, then covers two cells per axis instead of reaching back into
+        // a third, and a smaller box inside a tile mostly one.
+        m_originX -= 0.125f * m_cellSize;
+        m_originY -= 0.125f * m_cellSize;
         m_sizeX = static_cast<int>((m_maxX - m_originX) / m_cellSize) + 1;
         m_sizeY = static_cast<int>((m_maxY - m_originY) / m_cellSize) + 1;
     }
@@ -165,21 +170,47 @@ void BroadPhase::SetCellSize(float worldUnits) {
 }
 
 void BroadPhase::FindBodyPairs(const std::vector<RigidBody*>& bodies, std::vector<uint64_t>& pairs) {
-    pairs.clear();
     m_bodyBounds.clear();
-    for (const RigidBody* body : bodies)
+    m_bodyStatic.clear();
+    for (const RigidBody* body : bodies) {
         m_bodyBounds.push_back(BoundsOf(body->m_pBodyShape, body->m_position));
+        m_bodyStatic.push_back(body->m_static ? 1 : 0);
+    }
     m_bodyGrid.Build(m_bodyBounds, m_cellSize);
-    // Only moving bodies ask: a pair of two static bodies is never proposed.
+    // Only moving bodies ask, so a pair of two static bodies is never proposed. Two bodies
+    // that may overlap find each other (sharing a cell is symmetric, and an item the grid
+    // could not bucket is near everything), so of two moving bodies only the first keeps the
+    // pair; a body met in an earlier cell of the same query is skipped.
+    m_lastAsker.assign(bodies.size(), UINT32_MAX);
+    m_found.clear();
     for (uint32_t i = 0; i < bodies.size(); ++i) {
-        if (bodies[i]->m_static)
+        if (m_bodyStatic[i])
             continue;
         m_bodyGrid.ForEachNear(m_bodyBounds[i], [&](uint32_t j) {
-            if (j != i)
-                pairs.push_back(i < j ? Pack(i, j) : Pack(j, i));
+            if (j == i || m_lastAsker[j] == i)
+                return;
+            m_lastAsker[j] = i;
+            if (j > i)
+                m_found.push_back(Pack(i, j));
+            else if (m_bodyStatic[j])
+                m_found.push_back(Pack(j, i));
         });
     }
-    SortUnique(pairs);
+    // Grouped by first body with a counting pass, then each small group sorted.
+    m_groupStart.assign(bodies.size() + 1, 0);
+    for (uint64_t pair : m_found)
+        ++m_groupStart[First(pair) + 1];
+    for (size_t g = 1; g < m_groupStart.size(); ++g)
+        m_groupStart[g] += m_groupStart[g - 1];
+    pairs.resize(m_found.size());
+    for (uint64_t pair : m_found)
+        pairs[m_groupStart[First(pair)]++] = pair;
+    // The fill moved each start to the next group's start.
+    uint32_t start = 0;
+    for (size_t g = 0; g < bodies.size(); ++g) {
+        std::sort(pairs.begin() + start, pairs.begin() + m_groupStart[g]);
+        start = m_groupStart[g];
+    }
 }
 
 void BroadPhase::FindTriggerPairs(const std::vector<RigidBody*>& bodies,

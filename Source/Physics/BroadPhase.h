@@ -67,4 +67,8 @@ private:
     CellGrid m_triggerGrid;
     std::vector<Bounds> m_bodyBounds;
     std::vector<Bounds> m_triggerBounds;
+    std::vector<uint8_t> m_bodyStatic;   // by body, beside the bounds, so queries stay in arrays
+    std::vector<uint32_t> m_lastAsker;   // by body: the latest body whose query met it
+    std::vector<uint64_t> m_found;       // body pairs in the order the queries found them
+    std::vector<uint32_t> m_groupStart;  // by body: where its pairs start
 };

@@ -7,6 +7,7 @@
 #include "Main/ISystem.h"
 #include "Physics/BroadPhase.h"
 #include "Physics/Contact.h"
+#include "Physics/ContactQueue.h"
 #include "Physics/DebugLines.h"
 #include "Physics/RigidBody.h"
 #include "Physics/Shape.h"
@@ -74,6 +75,10 @@ public:
     void SetBroadPhaseEnabled(bool on) { m_broadPhaseEnabled = on; }
     // The broad phase's cell in world units; the level's tile size suits.
     void SetBroadPhaseCellSize(float worldUnits) { m_broadPhase.SetCellSize(worldUnits); }
+    // Off: each resolution scans every contact for the worst one, as the reference the queue
+    // must match bit for bit. On (the default): a heap keyed by depth finds it, and only the
+    // contacts of the two bodies just moved are looked at again.
+    void SetContactQueueEnabled(bool on) { m_contactQueueEnabled = on; }
 
     // The records of the latest step, valid until the next.
     int GetContactCount() const { return m_contactCnt; }
@@ -101,6 +106,11 @@ private:
     void AddTriggerPair(uint32_t body, uint32_t trigger);
     void ResolvePositions();
     void ResolveVelocities();
+    void IndexContactsByBody();
+    template <class Visit>
+    void ForEachContactOfPair(int contact, Visit visit) const;
+    void ResolvePositionsQueued();
+    void ResolveVelocitiesQueued();
     void PostStep();
 
     bool m_debugDraw = false;
@@ -118,6 +128,15 @@ private:
     int m_droppedContacts = 0;
     int m_droppedTriggerPairs = 0;
     bool m_dropLogged = false;  // one log line per run of steps that overflow
+
+    bool m_contactQueueEnabled = true;
+    ContactQueue m_queue;
+    static_assert(ContactQueue::kCapacity >= kMaxContacts, "the queue holds every contact");
+    uint32_t m_contactBodies[kMaxContacts][2];  // the two bodies' places in m_stepBodies
+    // The contacts of every body in m_stepBodies: those of body i are m_bodyContacts from
+    // m_bodyContactStart[i] to m_bodyContactStart[i + 1].
+    std::vector<uint32_t> m_bodyContactStart;
+    std::vector<uint32_t> m_bodyContacts;
 
     bool m_broadPhaseEnabled = true;
     BroadPhase m_broadPhase;

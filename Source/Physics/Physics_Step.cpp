@@ -20,22 +20,8 @@ constexpr float kHalf = 0.5f;
 constexpr float kTwo = 2.0f;
 constexpr float kSixth = 0.16666667f;
 
-float Dot(const glm::vec2& a, const glm::vec2& b) {
-    return a.x * b.x + a.y * b.y;
-}
-
 bool IsFinite(const glm::vec2& v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
-}
-
-// A static body never moves, whatever mass it was given.
-float InvMassOf(const RigidBody* body) {
-    return body->m_static ? 0.0f : body->m_invMass;
-}
-
-// A contact between two bodies that cannot move has nothing to resolve.
-bool CanResolve(const Contact& c) {
-    return InvMassOf(c.b) + InvMassOf(c.a) > 0.0f;
 }
 
 void CopyList(const PooledList& list, std::vector<RigidBody*>& out) {
@@ -72,8 +58,14 @@ void Physics::Step(float dt) {
     m_droppedContacts = 0;
     m_droppedTriggerPairs = 0;
     GenerateContacts();
-    ResolvePositions();
-    ResolveVelocities();
+    if (m_contactQueueEnabled) {
+        IndexContactsByBody();
+        ResolvePositionsQueued();
+        ResolveVelocitiesQueued();
+    } else {
+        ResolvePositions();
+        ResolveVelocities();
+    }
     PostStep();
     s_physicsTimer.Stop();
 }
@@ -139,6 +131,8 @@ void Physics::AddContact(uint32_t first, uint32_t second) {
         ++m_droppedContacts;
         return;
     }
+    m_contactBodies[m_contactCnt][0] = first;
+    m_contactBodies[m_contactCnt][1] = second;
     m_contacts[m_contactCnt++] = contact;
 }
 
@@ -191,76 +185,6 @@ void Physics::GenerateContacts() {
         Log("Physics: dropped %d contacts and %d trigger pairs beyond the room of one step",
             m_droppedContacts, m_droppedTriggerPairs);
     m_dropLogged = dropped;
-}
-
-// ---------------------------------------------------------------- resolution
-
-void Physics::ResolvePositions() {
-    const int limit = 5 * m_contactCnt;
-    for (int iteration = 0; iteration < limit; ++iteration) {
-        // Strictly greater: of equal maxima the first in the list wins.
-        int chosen = -1;
-        float deepest = m_slop;
-        for (int i = 0; i < m_contactCnt; ++i) {
-            if (m_contacts[i].penetration > deepest && CanResolve(m_contacts[i])) {
-                deepest = m_contacts[i].penetration;
-                chosen = i;
-            }
-        }
-        if (chosen < 0)
-            return;
-        Contact& c = m_contacts[chosen];
-        RigidBody* a = c.a;
-        RigidBody* b = c.b;
-        const float invA = InvMassOf(a);
-        const float invB = InvMassOf(b);
-        const glm::vec2 s = c.normal * (c.penetration / (invB + invA)) * m_positionCorrection;
-        c.moveA = s * invA;
-        c.moveB = s * -invB;
-        if (!a->m_static)
-            a->m_position += c.moveA;
-        if (!b->m_static)
-            b->m_position += c.moveB;
-        const glm::vec2 moveA = c.moveA;
-        const glm::vec2 moveB = c.moveB;
-        for (int j = 0; j < m_contactCnt; ++j) {
-            Contact& other = m_contacts[j];
-            if (other.a == a)
-                other.penetration -= Dot(other.normal, moveA);
-            else if (other.a == b)
-                other.penetration -= Dot(other.normal, moveB);
-            if (other.b == a)
-                other.penetration += Dot(other.normal, moveA);
-            else if (other.b == b)
-                other.penetration += Dot(other.normal, moveB);
-        }
-    }
-}
-
-void Physics::ResolveVelocities() {
-    const int limit = 5 * m_contactCnt;
-    for (int iteration = 0; iteration < limit; ++iteration) {
-        // Strictly below: of equal minima the first in the list wins.
-        int chosen = -1;
-        float most = 0.0f;
-        for (int i = 0; i < m_contactCnt; ++i) {
-            Contact& c = m_contacts[i];
-            c.separatingVelocity = Dot(c.normal, c.a->m_velocity - c.b->m_velocity);
-            if (c.separatingVelocity < most && CanResolve(c)) {
-                most = c.separatingVelocity;
-                chosen = i;
-            }
-        }
-        if (chosen < 0)
-            return;
-        const Contact& c = m_contacts[chosen];
-        const float invA = InvMassOf(c.a);
-        const float invB = InvMassOf(c.b);
-        const float target = -c.restitution * c.separatingVelocity;
-        const float impulse = (target - c.separatingVelocity) / (invB + invA);
-        c.a->m_velocity += c.normal * impulse * invA;
-        c.b->m_velocity += c.normal * impulse * -invB;
-    }
 }
 
 // ---------------------------------------------------------------- post-step

@@ -118,7 +118,25 @@ uint64_t ThreadCpuMicroseconds() {
     return static_cast<uint64_t>(ts.tv_sec) * 1000000u + static_cast<uint64_t>(ts.tv_nsec / 1000);
 }
 
-bool IsDebuggerAttached() {
+uint64_t PeakResidentBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.compare(0, 6, "VmHWM:") == 0)
+            return std::strtoull(line.c_str() + 6, nullptr, 10) * 1024u;
+    }
+    return 0;
+}
+
+bool ResetPeakResidentBytes() {
+    // "5" resets the peak resident size to the present one.
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return static_cast<bool>(clear);
+}
+
+bool IsDeveloperMode() {
     return GetEnv("QUILL_DEVELOPER") == "1" || IsTracerAttached();
 }
 

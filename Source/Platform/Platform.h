@@ -31,9 +31,16 @@ void SleepMs(uint32_t ms);
 // Processor time used so far by the calling thread, in microseconds (for benchmarks).
 uint64_t ThreadCpuMicroseconds();
 
-// True when a tracer is attached (TracerPid in /proc/self/status), or when the environment
-// sets QUILL_DEVELOPER=1, which is how a level designer or a test asks for developer mode.
-bool IsDebuggerAttached();
+// The most memory the process has held resident, in bytes, since it started or since the
+// last ResetPeakResidentBytes; 0 when the OS does not tell.
+uint64_t PeakResidentBytes();
+// Starts the peak over from the present resident size; false when the OS refuses.
+bool ResetPeakResidentBytes();
+
+// Developer mode (the developer window, the frame rate on screen): when the environment sets
+// QUILL_DEVELOPER=1, which is how a level designer or a test asks for it, or when a tracer is
+// attached (TracerPid in /proc/self/status).
+bool IsDeveloperMode();
 // True only when a real tracer (a debugger) is attached; the assertion handler breaks in then.
 bool IsTracerAttached();
 

@@ -57,6 +57,21 @@ bool ParseIPv4(const std::string& text, uint32_t& ip) {
     return true;
 }
 
+bool ParsePort(const std::string& text, uint16_t& port) {
+    if (text.empty() || text.size() > 5)
+        return false;
+    uint32_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + uint32_t(c - '0');
+    }
+    if (value < 1 || value > 65535)
+        return false;
+    port = static_cast<uint16_t>(value);
+    return true;
+}
+
 int LastSocketError() {
     return errno;
 }

@@ -23,6 +23,9 @@ constexpr uint32_t kLoopbackIp = 0x7F000001u;  // 127.0.0.1
 std::string AddressToString(const SocketAddress& address);
 // Parses a dotted IPv4 address; false (ip untouched) for anything else.
 [[nodiscard]] bool ParseIPv4(const std::string& text, uint32_t& ip);
+// Parses a port 1..65535 written in decimal digits only (no sign, space or other character);
+// false (port untouched) for anything else.
+[[nodiscard]] bool ParsePort(const std::string& text, uint16_t& port);
 
 // The error of the last failed socket call (errno).
 int LastSocketError();

@@ -206,6 +206,45 @@ TEST(AnimationTest, InterpolationTable) {
     }
 }
 
+// Key pairs a file or a clip cut can hold at the edge of float precision: the pose stays a
+// finite rotation with its translation.
+TEST(AnimationTest, DegenerateKeyPairsGiveFiniteRotations) {
+    const float s = std::sqrt(0.5f);
+    const glm::quat q90(s, 0, 0, s);
+    const glm::quat tiny = glm::angleAxis(1e-4f, glm::vec3(0, 0, 1));
+    struct Row {
+        const char* name;
+        std::vector<JointKey> track;
+        float time;
+        bool holdsFirstKey;
+    };
+    const Row rows[] = {
+        // Nearly equal rotations take the slerp's straight blend, far off the unit sphere here.
+        {"nearly equal rotations, far past the next key", {Key(0), Key(1, {0, 0, 0}, tiny)}, 1e4f, false},
+        {"before two keys a float step apart", {Key(5, {1, 0, 0}), Key(std::nextafter(5.0f, 6.0f), {2, 0, 0}, q90)},
+         0.0f, false},
+        {"two keys at one time hold the first", {Key(1, {2, 0, 0}, q90), Key(1, {4, 0, 0})}, 1.5f, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Posed p = PoseOf({row.track});
+        std::vector<glm::mat4> m(1);
+        p.set->skeleton->EvaluatePose(p.state, m, row.time);
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r)
+                ASSERT_TRUE(std::isfinite(m[0][c][r])) << c << " " << r;
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(glm::length(glm::vec3(m[0][c])), 1.0f, 1e-5f) << "column " << c;
+            EXPECT_NEAR(glm::dot(glm::vec3(m[0][c]), glm::vec3(m[0][(c + 1) % 3])), 0.0f, 1e-5f) << "column " << c;
+        }
+        if (row.holdsFirstKey) {
+            glm::mat4 first = glm::mat4_cast(row.track[0].rotation);
+            first[3] = glm::vec4(row.track[0].translation, 1.0f);
+            ExpectMatNear(m[0], first);
+        }
+    }
+}
+
 TEST(AnimationTest, BindPoseKeysGiveIdentitySkinning) {
     // A bind pose: root at (0,1,0) turned 90 degrees about y, child 0.5 above it.
     const float s = std::sqrt(0.5f);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -78,6 +79,63 @@ FileBytes SkinnedFile() {
 
 std::unique_ptr<ModelData> ReadBytes(const FileBytes& f, std::string* error = nullptr) {
     return ModelData::Read(f.Data(), f.Size(), "test.bin", error);
+}
+
+bool AllFinite(const glm::mat4& m) {
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            if (!std::isfinite(m[c][r]))
+                return false;
+    return true;
+}
+
+// Poses of one clip at times through it, before and on its keys, with each track's key index
+// chosen as playback chooses it (the last key at or before the time, else the first), and
+// their skinning matrices: all finite.
+void ExpectPosesFinite(const Skeleton& skeleton, const AnimationData& clip, const std::string& what) {
+    std::vector<float> times = {0.0f, clip.duration};
+    for (int i = 1; i < 16; ++i)
+        times.push_back(clip.duration * float(i) / 16.0f);
+    for (const std::vector<JointKey>& track : clip.tracks)
+        for (const JointKey& key : track)
+            if (key.time >= 0.0f && key.time <= clip.duration)
+                times.push_back(key.time);
+    ClipState state;
+    state.clip = &clip;
+    state.m_currentJointPosesFrame.assign(clip.tracks.size(), 0);
+    std::vector<glm::mat4> pose(skeleton.numberOfJoints);
+    for (float time : times) {
+        for (size_t j = 0; j < clip.tracks.size(); ++j) {
+            int32_t k = 0;
+            while (size_t(k) + 1 < clip.tracks[j].size() && clip.tracks[j][size_t(k) + 1].time <= time)
+                ++k;
+            state.m_currentJointPosesFrame[j] = k;
+        }
+        skeleton.EvaluatePose(state, pose, time);
+        const std::vector<glm::mat4> skinning = ComputeSkinning(pose, skeleton);
+        for (size_t j = 0; j < pose.size(); ++j) {
+            ASSERT_TRUE(AllFinite(pose[j]) && AllFinite(skinning[j]))
+                << what << ": joint " << j << " at time " << time << " is not finite";
+        }
+    }
+}
+
+// Every pose of the file's whole animation, and of two clips cut from it.
+void ExpectEveryPoseFinite(const ModelData& model, const std::string& what) {
+    if (!model.m_animationDataSet || !model.m_animationDataSet->wholeAnimation)
+        return;
+    AnimationDataSet& set = *model.m_animationDataSet;
+    ExpectPosesFinite(*set.skeleton, *set.wholeAnimation, what + ", whole animation");
+    ClipDefinition first;
+    first.name = "first";
+    first.endFrame = 1;
+    ClipDefinition second = first;
+    second.name = "second";
+    second.startFrame = 1;
+    second.endFrame = 2;
+    set.SplitClips({first, second}, 0, 2);
+    for (const auto& clip : set.clips)
+        ExpectPosesFinite(*set.skeleton, *clip.second, what + ", clip " + clip.first);
 }
 
 TEST(ModelFileTest, GoldenStaticTriangle) {
@@ -195,6 +253,7 @@ TEST(ModelFileTest, AcceptedLayouts) {
         ASSERT_TRUE(model) << error;
         EXPECT_EQ(error, "");
         row.check(*model);
+        ExpectEveryPoseFinite(*model, row.name);
     }
 }
 
@@ -306,6 +365,104 @@ TEST(ModelFileTest, HostileFilesAreRefusedWithTheFieldNamed) {
     }
 }
 
+// A one-joint skinned file: the joint's inverse-bind rotation, and two keys with the same
+// rotation and translation; quaternions x, y, z, w.
+struct JointValues {
+    std::array<float, 4> bindRotation{0, 0, 0, 1};
+    std::array<float, 3> bindTranslation{0, 0, 0};
+    std::array<float, 4> keyRotation{0, 0, 0, 1};
+    std::array<float, 3> keyTranslation{0, 0, 0};
+};
+
+FileBytes OneJointFile(const JointValues& v) {
+    FileBytes skeleton;
+    skeleton.U32(1).U8(4).Raw("root").I32(-1).Floats({0, 0, 0, 0, 0, 0, 1});
+    for (float f : v.bindTranslation)
+        skeleton.F32(f);
+    for (float f : v.bindRotation)
+        skeleton.F32(f);
+    FileBytes animation;
+    animation.F32(1).I32(1).I32(2);
+    for (float time : {0.0f, 1.0f}) {
+        animation.F32(time);
+        for (float f : v.keyTranslation)
+            animation.F32(f);
+        for (float f : v.keyRotation)
+            animation.F32(f);
+    }
+    return Container()
+        .Chunk("hsem", SkinnedTriangleBody(1.0f, 0.0f, 0))
+        .Chunk("leks", skeleton)
+        .Chunk("mina", animation);
+}
+
+float Length(const glm::quat& q) {
+    return std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+}
+
+TEST(ModelFileTest, QuaternionsAreRotationsOrRefused) {
+    const float half = 0.5f;
+    const float nan = std::nanf("");
+    struct Row {
+        const char* name;
+        JointValues values;
+        const char* refusal;  // null: accepted
+    };
+    const Row rows[] = {
+        {"exactly unit", {{half, half, half, half}, {1, 2, 3}, {0, 0, 0, 1}, {0, 1, 0}}, nullptr},
+        {"slightly off unit", {{0, 0, 0, 1.0005f}, {0, 0, 0}, {half, half, half, 0.5003f}, {0, 0, 0}}, nullptr},
+        {"zero inverse bind", {{0, 0, 0, 0}, {0, 0, 0}, {0, 0, 0, 1}, {0, 0, 0}},
+         "chunk skel: field inverse bind: joint 0 rotation (0, 0, 0, 0) has length 0, not 1"},
+        {"1e20 in the inverse bind", {{1e20f, 0, 0, 1}, {0, 0, 0}, {0, 0, 0, 1}, {0, 0, 0}},
+         "joint 0 rotation (1e+20, 0, 0, 1) has length 1e+20, not 1"},
+        {"largest floats in the inverse bind", {{3e38f, 3e38f, 3e38f, 3e38f}, {0, 0, 0}, {0, 0, 0, 1}, {0, 0, 0}},
+         "has length 6e+38, not 1"},
+        {"one percent off", {{0, 0, 0, 1.01f}, {0, 0, 0}, {0, 0, 0, 1}, {0, 0, 0}}, "has length 1.01, not 1"},
+        {"zero key", {{0, 0, 0, 1}, {0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0}},
+         "chunk anim: field key: track 0 key 0 rotation (0, 0, 0, 0) has length 0, not 1"},
+        {"1e20 in a key", {{0, 0, 0, 1}, {0, 0, 0}, {0, 1e20f, 0, 1}, {0, 0, 0}},
+         "track 0 key 0 rotation (0, 1e+20, 0, 1) has length 1e+20, not 1"},
+        {"not a number in a key", {{0, 0, 0, 1}, {0, 0, 0}, {nan, 0, 0, 1}, {0, 0, 0}}, "has length nan, not 1"},
+        // Finite, but a chain of such offsets, or one extrapolated, leaves the float range.
+        {"huge inverse bind translation", {{0, 0, 0, 1}, {3e38f, 0, 0}, {0, 0, 0, 1}, {0, 0, 0}},
+         "field inverse bind: joint 0 translation (3e+38, 0, 0) is not finite or beyond 1e+06 in size"},
+        {"huge key translation", {{0, 0, 0, 1}, {0, 0, 0}, {0, 0, 0, 1}, {0, 0, -2e6f}},
+         "field key: track 0 key 0 translation (0, 0, -2e+06) is not finite or beyond 1e+06 in size"},
+        {"infinite key translation", {{0, 0, 0, 1}, {0, 0, 0}, {0, 0, 0, 1}, {0, INFINITY, 0}}, "(0, inf, 0)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string error;
+        std::unique_ptr<ModelData> model = ReadBytes(OneJointFile(row.values), &error);
+        if (row.refusal) {
+            EXPECT_FALSE(model);
+            EXPECT_NE(error.find("Model file test.bin: "), std::string::npos) << error;
+            EXPECT_NE(error.find(row.refusal), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_TRUE(model) << error;
+        const ::Joint& joint = model->m_animationDataSet->skeleton->joints[0];
+        const JointKey& key = model->m_animationDataSet->wholeAnimation->tracks[0][0];
+        // A rotation matrix has unit columns; the inverse bind's translation stays as stored.
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(glm::length(glm::vec3(joint.inverseBind[c])), 1.0f, 1e-6f) << c;
+        EXPECT_EQ(glm::vec3(joint.inverseBind[3]), glm::vec3(row.values.bindTranslation[0],
+                                                             row.values.bindTranslation[1],
+                                                             row.values.bindTranslation[2]));
+        EXPECT_NEAR(Length(key.rotation), 1.0f, 1e-6f);
+        ExpectEveryPoseFinite(*model, row.name);
+    }
+    // A unit quaternion is kept bit for bit: (0.5, 0.5, 0.5, 0.5) turns x to y, y to z, z to x.
+    std::unique_ptr<ModelData> unit = ReadBytes(OneJointFile(rows[0].values));
+    ASSERT_TRUE(unit);
+    const glm::quat& q = unit->m_animationDataSet->wholeAnimation->tracks[0][0].rotation;
+    EXPECT_TRUE(q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f);
+    const glm::mat4& bind = unit->m_animationDataSet->skeleton->joints[0].inverseBind;
+    EXPECT_EQ(glm::vec3(bind[0]), glm::vec3(0, 1, 0));
+    EXPECT_EQ(glm::vec3(bind[1]), glm::vec3(0, 0, 1));
+    EXPECT_EQ(glm::vec3(bind[2]), glm::vec3(1, 0, 0));
+}
+
 TEST(ModelFileTest, EveryTruncationAndByteFlipIsSafe) {
     const FileBytes full = SkinnedFile();
     ASSERT_TRUE(ReadBytes(full));
@@ -322,7 +479,10 @@ TEST(ModelFileTest, EveryTruncationAndByteFlipIsSafe) {
             std::vector<uint8_t> bytes = full.Bytes();
             bytes[at] = value;
             std::unique_ptr<ModelData> model = ModelData::Read(bytes.data(), bytes.size(), "flip.bin");
-            if (!model || !model->mesh)
+            if (!model)
+                continue;
+            ExpectEveryPoseFinite(*model, "byte " + std::to_string(at) + " = " + std::to_string(value));
+            if (!model->mesh)
                 continue;
             for (uint32_t index : model->mesh->indices)
                 EXPECT_LT(index, model->mesh->vertexCount);
@@ -516,6 +676,7 @@ TEST(ModelFileTest, CommittedArtSetMatchesTheBuilder) {
         std::unique_ptr<ModelData> model = ModelData::Read(committed.data(), committed.size(), name, &error);
         ASSERT_TRUE(model) << error;
         ASSERT_TRUE(model->mesh);
+        ExpectEveryPoseFinite(*model, name);
     }
 }
 

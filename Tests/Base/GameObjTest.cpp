@@ -74,10 +74,10 @@ TEST_F(GameObjTest, WatchersAreToldInOrderAndUnregisteredOnesAreNot) {
     TrackedObj* watched = new TrackedObj();
     TrackedObj* twice = new TrackedObj();
     TrackedObj* gone = new TrackedObj();
-    watched->RegisterWatcher(true, twice);
-    watched->RegisterWatcher(true, gone);
-    watched->RegisterWatcher(true, twice);
-    watched->RegisterWatcher(false, gone);
+    watched->AddWatcher(twice);
+    watched->AddWatcher(gone);
+    watched->AddWatcher(twice);
+    watched->RemoveWatcher(gone);
     watched->FlagForDeletion();
     EXPECT_EQ(twice->seen, (std::vector<uint32_t>{1, 1}));
     EXPECT_TRUE(gone->seen.empty());

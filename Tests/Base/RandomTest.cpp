@@ -2,6 +2,7 @@
 // conversion at the boundary where draws round up to exactly 1.0.
 #include "Base/Random.h"
 
+#include "Support/LogCapture.h"
 #include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // Profiling timers on a fake millisecond clock.
 #include "Base/Timer.h"
 
+#include "Support/LogCapture.h"
 #include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>

@@ -4,10 +4,10 @@
 #include "FuzzChunks.h"
 
 #include "Main/Messages.h"
+#include "Main/Stream.h"
 #include "Network/EngineMessageCheck.h"
 #include "Network/MessageFactory.h"
 #include "Network/Protocol.h"
-#include "Network/Stream.h"
 
 #include <cstddef>
 #include <cstdint>

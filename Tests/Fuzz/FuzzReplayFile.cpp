@@ -1,9 +1,9 @@
 // Fuzz target: replay file bytes through the replay reader and the message factory, in the
 // order the network system plays a replay back.
 #include "Main/Messages.h"
+#include "Main/Stream.h"
 #include "Network/MessageFactory.h"
 #include "Network/ReplayReader.h"
-#include "Network/Stream.h"
 
 #include <cstddef>
 #include <cstdint>

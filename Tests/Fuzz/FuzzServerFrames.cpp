@@ -10,31 +10,14 @@
 
 #include "Network/Protocol.h"
 #include "Platform/Platform.h"
+#include "Support/TrackedClient.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 namespace {
 
 constexpr int kFuzzClients = 5;
-
-// A client socket that clears the harness's pointer to it when the server deletes it.
-class FuzzClient : public ClientSocket {
-public:
-    FuzzClient(Platform::SocketHandle handle, size_t outputLimit, FuzzClient*& slot)
-        : ClientSocket(handle, Platform::SocketAddress{Platform::kLoopbackIp, 1}, outputLimit), m_slot(slot) {}
-    ~FuzzClient() override { m_slot = nullptr; }
-
-private:
-    FuzzClient*& m_slot;
-};
-
-// Reads and discards what the server sent to a client, as a client that keeps reading.
-void Drain(Platform::SocketHandle peer, uint8_t* buffer, size_t capacity) {
-    while (Platform::ReceiveBytes(peer, buffer, capacity) > 0) {
-    }
-}
 
 } // namespace
 
@@ -45,16 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     settings.clientOutputLimitBytes = 4096;
     ServerSystem* server = ServerSystem::Create(settings);
 
-    FuzzClient* clients[kFuzzClients] = {};
+    TrackedClient* clients[kFuzzClients] = {};
     Platform::SocketHandle peers[kFuzzClients];
     for (int i = 0; i < kFuzzClients; ++i) {
-        Platform::SocketHandle ours = Platform::kInvalidSocket;
-        if (!Platform::OpenSocketPair(ours, peers[i]) || !Platform::SetNonBlocking(ours, true) ||
-            !Platform::SetNonBlocking(peers[i], true))
+        if (!AddTrackedClient(*server, settings.clientOutputLimitBytes, clients[i], peers[i]))
             __builtin_trap();
-        auto client = std::make_unique<FuzzClient>(ours, settings.clientOutputLimitBytes, clients[i]);
-        clients[i] = client.get();
-        server->AddSocket(std::move(client));
     }
 
     FuzzChunks chunks(data, size);
@@ -62,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* bytes = nullptr;
     size_t count = 0;
     while (chunks.Next(control, bytes, count)) {
-        FuzzClient* client = clients[(control & 7) % kFuzzClients];
+        TrackedClient* client = clients[(control & 7) % kFuzzClients];
         if (client && !client->IsMarkedForDrop() && count > 0 && !client->OnBytes(bytes, count))
             client->MarkForDrop();
         if (control & 0x40)
@@ -70,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (control & 0x80)
             server->Update(0);
         for (int i = 0; i < kFuzzClients; ++i)
-            Drain(peers[i], scratch, sizeof(scratch));
+            DrainSocket(peers[i], scratch, sizeof(scratch));
     }
     server->Update(0);
     ServerSystem::Destroy();

@@ -9,6 +9,7 @@
 #include "Graphics/Model.h"
 #include "Graphics/PrimitiveShapes.h"
 #include "Main/Messages.h"
+#include "Support/LogCapture.h"
 #include "Support/TestFiles.h"
 #include "TestEntities.h"
 #include "WorldFixture.h"

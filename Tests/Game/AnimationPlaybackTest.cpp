@@ -2,6 +2,7 @@
 // indices that follow the time, on clips built in memory.
 #include "Game/AnimationPlayback.h"
 
+#include "Support/LogCapture.h"
 #include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include "Game/ComponentDefs.h"
 #include "Game/TriggerBody.h"
 #include "Main/Messages.h"
+#include "Support/LogCapture.h"
 #include "MotionWorld.h"
 #include "Physics/Shape.h"
 

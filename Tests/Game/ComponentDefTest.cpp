@@ -522,17 +522,17 @@ TEST_F(ComponentDefTest, EmitterActorSpriteAttach) {
          [](DesignFixture& f) {
              const EmitterComponentDef* d = f.Def<EmitterComponentDef>("E");
              EXPECT_EQ(d->m_maxEmitters, 1);
-             EXPECT_EQ(d->m_pattern, 0);
-             EXPECT_EQ(d->m_frequence, 0.0f);
-             EXPECT_EQ(d->m_quantity, 50);
-             EXPECT_EQ(d->m_fade, 0.01f);
-             EXPECT_EQ(d->m_radius, 1.0f);
-             EXPECT_EQ(d->m_pointSize, 15.0f);
-             EXPECT_EQ(d->m_shrink, 0.0f);
-             EXPECT_EQ(d->m_rotateSpeed, 0.0f);
-             EXPECT_EQ(d->m_heightOffset, 0.0f);
-             EXPECT_EQ(d->m_texture, nullptr);
-             EXPECT_NE(d->m_shader, nullptr);
+             EXPECT_EQ(d->m_params.pattern, 0);
+             EXPECT_EQ(d->m_params.frequency, 0.0f);
+             EXPECT_EQ(d->m_params.quantity, 50);
+             EXPECT_EQ(d->m_params.fade, 0.01f);
+             EXPECT_EQ(d->m_params.radius, 1.0f);
+             EXPECT_EQ(d->m_params.pointSize, 15.0f);
+             EXPECT_EQ(d->m_params.shrink, 0.0f);
+             EXPECT_EQ(d->m_params.rotateSpeed, 0.0f);
+             EXPECT_EQ(d->m_params.heightOffset, 0.0f);
+             EXPECT_EQ(d->m_params.texture, nullptr);
+             EXPECT_NE(d->m_params.shader, nullptr);
              EXPECT_EQ(f.m_resources.m_shaders, std::vector<std::string>{"Particles"});
              EXPECT_EQ(f.m_resources.m_textures, std::vector<std::string>{""});
          }},
@@ -542,16 +542,16 @@ TEST_F(ComponentDefTest, EmitterActorSpriteAttach) {
          [](DesignFixture& f) {
              const EmitterComponentDef* d = f.Def<EmitterComponentDef>("E");
              EXPECT_EQ(d->m_maxEmitters, 3);
-             EXPECT_EQ(d->m_pattern, 2);
-             EXPECT_EQ(d->m_frequence, 0.5f);
-             EXPECT_EQ(d->m_quantity, 9);
-             EXPECT_EQ(d->m_fade, 0.5f);
-             EXPECT_EQ(d->m_radius, 2.0f);
-             EXPECT_EQ(d->m_rotateSpeed, 1.0f);
-             EXPECT_EQ(d->m_shrink, 0.25f);
-             EXPECT_EQ(d->m_pointSize, 4.0f);
-             EXPECT_EQ(d->m_heightOffset, 1.5f);
-             EXPECT_NE(d->m_texture, nullptr);
+             EXPECT_EQ(d->m_params.pattern, 2);
+             EXPECT_EQ(d->m_params.frequency, 0.5f);
+             EXPECT_EQ(d->m_params.quantity, 9);
+             EXPECT_EQ(d->m_params.fade, 0.5f);
+             EXPECT_EQ(d->m_params.radius, 2.0f);
+             EXPECT_EQ(d->m_params.rotateSpeed, 1.0f);
+             EXPECT_EQ(d->m_params.shrink, 0.25f);
+             EXPECT_EQ(d->m_params.pointSize, 4.0f);
+             EXPECT_EQ(d->m_params.heightOffset, 1.5f);
+             EXPECT_NE(d->m_params.texture, nullptr);
              EXPECT_EQ(f.m_resources.m_textures, std::vector<std::string>{"Assets/Spark.png"});
          }},
         {"actor, sprite, attach", "[Dots]\ntype = Entity\n[A]\ntype = Actor\n[B]\ntype = Actor\nnoaction = Dots\n"

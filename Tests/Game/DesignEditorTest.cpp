@@ -3,7 +3,9 @@
 // reload gives the same definitions and keeps every key the file had.
 #include "DesignFixture.h"
 
+#include "Game/HeadlessResources.h"
 #include "Physics/Shape.h"
+#include "Support/LogCapture.h"
 
 #include <cstdio>
 #include <set>
@@ -64,11 +66,11 @@ std::string Values(const Design& design, const ComponentDef& def) {
     }
     case CT_EMITTER: {
         const EmitterComponentDef& e = static_cast<const EmitterComponentDef&>(def);
-        text += " max=" + std::to_string(e.m_maxEmitters) + " pattern=" + std::to_string(e.m_pattern) +
-                " freq=" + Num(e.m_frequence) + " quantity=" + std::to_string(e.m_quantity) + " fade=" +
-                Num(e.m_fade) + " radius=" + Num(e.m_radius) + " point=" + Num(e.m_pointSize) + " shrink=" +
-                Num(e.m_shrink) + " rotate=" + Num(e.m_rotateSpeed) + " offset=" + Num(e.m_heightOffset) +
-                " texture=" + res->GetTextureName(e.m_texture) + " shader=" + res->GetShaderName(e.m_shader);
+        text += " max=" + std::to_string(e.m_maxEmitters) + " pattern=" + std::to_string(e.m_params.pattern) +
+                " freq=" + Num(e.m_params.frequency) + " quantity=" + std::to_string(e.m_params.quantity) + " fade=" +
+                Num(e.m_params.fade) + " radius=" + Num(e.m_params.radius) + " point=" + Num(e.m_params.pointSize) + " shrink=" +
+                Num(e.m_params.shrink) + " rotate=" + Num(e.m_params.rotateSpeed) + " offset=" + Num(e.m_params.heightOffset) +
+                " texture=" + res->GetTextureName(e.m_params.texture) + " shader=" + res->GetShaderName(e.m_params.shader);
         break;
     }
     default:
@@ -251,7 +253,7 @@ TEST_F(DesignCloneTest, EditableDefinitionsAreCopiedUnderFreeNamesAndTheRestIsSh
     EXPECT_EQ(ShapeText(body->m_shape), "box 1 1.5");
     EXPECT_EQ(ShapeText(static_cast<const TriggerBodyDef*>(copy->components[3])->m_shape), "circle 0.75");
     const EmitterComponentDef* fire = static_cast<const EmitterComponentDef*>(copy->components[5]);
-    EXPECT_EQ(fire->m_texture, static_cast<const EmitterComponentDef*>(crate->components[5])->m_texture);
+    EXPECT_EQ(fire->m_params.texture, static_cast<const EmitterComponentDef*>(crate->components[5])->m_params.texture);
 
     // A second copy skips every name taken so far.
     EntityDef* again = m_design->CloneEntityDef(crate, "CrateAgain");

@@ -2,6 +2,7 @@
 // fixture that loads design snippets and checks that malformed ones stop with their message.
 #pragma once
 
+#include "Game/ComponentDefs.h"
 #include "Base/Base.h"
 #include "Base/TextSerializer.h"
 #include "Game/Game.h"

@@ -18,10 +18,10 @@ protected:
     void SetUp() override {
         EmitterComponent::SetParticleManager(&m_particles);
         m_def.create = &EmitterComponent::Create;
-        m_def.m_pattern = 4;
-        m_def.m_quantity = 2;
-        m_def.m_fade = 0.5f;
-        m_def.m_heightOffset = 0.25f;
+        m_def.m_params.pattern = 4;
+        m_def.m_params.quantity = 2;
+        m_def.m_params.fade = 0.5f;
+        m_def.m_params.heightOffset = 0.25f;
         m_entityDef.name = "Torch";
         m_entityDef.height = 1.5f;
         m_entityDef.components.push_back(&m_def);
@@ -90,7 +90,7 @@ TEST_F(EmitterComponentTest, NewDefinitionKillsTheOldEmitterAtOnce) {
     ParticleEmitter* first = Emitter(torch)->GetEmitter();
     Frame();
     EmitterComponentDef other("Sparks");
-    other.m_pattern = 0;
+    other.m_params.pattern = 0;
     Emitter(torch)->SetDef(&other);
     EXPECT_TRUE(first->IsDead());
     EXPECT_EQ(first->GetOwner(), nullptr);
@@ -123,8 +123,8 @@ TEST_F(EmitterComponentTest, ApplyToDefRenewsEveryEmitterOfTheDefinition) {
     oldA->Params().radius = 3.5f;
     oldA->Params().pointSize = 22.0f;
     Emitter(a)->ApplyToDef();
-    EXPECT_EQ(m_def.m_radius, 3.5f);
-    EXPECT_EQ(m_def.m_pointSize, 22.0f);
+    EXPECT_EQ(m_def.m_params.radius, 3.5f);
+    EXPECT_EQ(m_def.m_params.pointSize, 22.0f);
     EXPECT_TRUE(oldA->IsDead());
     EXPECT_TRUE(oldB->IsDead());
     EXPECT_EQ(Emitter(b)->GetEmitter()->Params().radius, 3.5f);

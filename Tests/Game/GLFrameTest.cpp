@@ -5,8 +5,8 @@
 #include "Game/ComponentDefs.h"
 #include "Game/EmitterComponent.h"
 #include "Game/Entity.h"
-#include "Game/LightComponent.h"
 #include "Game/Level.h"
+#include "Game/LightComponent.h"
 #include "Game/RenderComponent.h"
 #include "Graphics/Graphics.h"
 #include "Graphics/ParticleRenderer.h"
@@ -65,7 +65,7 @@ protected:
         g_graphics = m_graphics.get();
         m_graphics->Initialize();
         m_graphics->SetWorld(&m_world);
-        m_graphics->SetFramePasses(&m_passes);
+        m_graphics->AddFramePass(FRAME_PARTICLES, &m_passes);
         m_passes.Init(m_graphics->m_resources);
         EmitterComponent::SetParticleManager(&m_passes.GetManager());
 
@@ -120,15 +120,15 @@ protected:
         m_torchLight.m_height = 1.5f;
         m_torchLight.m_colour = glm::vec3(1.0f, 0.7f, 0.4f);
         m_torchFire.create = &EmitterComponent::Create;
-        m_torchFire.m_pattern = 0;
-        m_torchFire.m_quantity = 3;
-        m_torchFire.m_frequence = 0.0f;
-        m_torchFire.m_fade = 0.03f;
-        m_torchFire.m_radius = 0.12f;
-        m_torchFire.m_pointSize = 1.5f;
-        m_torchFire.m_heightOffset = 1.1f;
-        m_torchFire.m_texture = resources.GetTexture("Assets/Textures/Particle.png");
-        m_torchFire.m_shader = resources.GetShader("ParticleShader");
+        m_torchFire.m_params.pattern = 0;
+        m_torchFire.m_params.quantity = 3;
+        m_torchFire.m_params.frequency = 0.0f;
+        m_torchFire.m_params.fade = 0.03f;
+        m_torchFire.m_params.radius = 0.12f;
+        m_torchFire.m_params.pointSize = 1.5f;
+        m_torchFire.m_params.heightOffset = 1.1f;
+        m_torchFire.m_params.texture = resources.GetTexture("Assets/Textures/Particle.png");
+        m_torchFire.m_params.shader = resources.GetShader("ParticleShader");
         m_torch.name = "Torch";
         m_torch.components = {&m_torchLight, &m_torchFire};
     }
@@ -229,10 +229,10 @@ TEST_F(GLFrameTest, LitTorchWithParticlesAndAnAnimatedHero) {
     SaveFrame(file);
     EXPECT_GT(std::filesystem::file_size(file), 1000u);
     RenderComponent* heroRender = static_cast<RenderComponent*>(hero->GetComponent(CT_RENDER));
-    m_graphics->RegisterRenderComponent(false, heroRender);
+    m_graphics->RemoveRenderComponent(heroRender);
     m_graphics->Update(1.0f / 60.0f);
     const int floorPixels = CountBluePixelsAtCentre();
-    m_graphics->RegisterRenderComponent(true, heroRender);
+    m_graphics->AddRenderComponent(heroRender);
     EXPECT_GT(heroPixels, 15) << "of 117 pixels at the centre; without the hero " << floorPixels;
     EXPECT_EQ(floorPixels, 0) << "with the hero " << heroPixels;
 }

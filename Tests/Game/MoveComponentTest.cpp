@@ -9,6 +9,7 @@
 #include "Graphics/Material.h"
 #include "Graphics/Model.h"
 #include "Main/Messages.h"
+#include "Support/LogCapture.h"
 #include "MotionWorld.h"
 #include "TestEntities.h"
 

@@ -1,11 +1,15 @@
 // The grid path finder on small hand-made grids: refusals, the neighbour and corner rules,
-// path shape, a pinned path where many ties exist, and optimality against a plain Dijkstra.
+// path shape, a pinned path where many ties exist, optimality against a plain Dijkstra, and
+// routes identical to a plain-container search over many random levels.
 #include "Game/PathFinder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <map>
 #include <queue>
 #include <random>
 #include <string>
@@ -264,6 +268,195 @@ TEST(PathFinderTest, PathsAreLegalAndShortestOnRandomGrids) {
         EXPECT_EQ(path.back(), Centre(gx, gy, 1.0f));
         EXPECT_NEAR(WalkCost(grid, sx, sy, path), best, 1e-4);
     }
+}
+
+// ---------------------------------------------------------------- against the plain search
+
+// The search as first written, with a map for its closed set: the reference whose every route,
+// tie included, the path finder must give. Rules and formulas as in the path finder.
+namespace reference {
+
+struct PathNode {
+    int parentX, parentY, x, y;
+    float g, h, f;
+};
+
+struct LargerF {
+    bool operator()(const PathNode& a, const PathNode& b) const { return a.f > b.f; }
+};
+
+struct Search {
+    const IPathGrid& grid;
+    int goalX, goalY;
+    std::vector<PathNode> open;
+    std::map<int, PathNode> closed;
+    int expanded = 0;
+
+    bool IsOpen(int x, int y) const {
+        return x >= 0 && x < grid.GetSizeX() && y >= 0 && y < grid.GetSizeY() && !grid.IsBlocked(x, y);
+    }
+    float Estimate(int x, int y) const {
+        const float dx = std::fabs(static_cast<float>(x - goalX));
+        const float dy = std::fabs(static_cast<float>(y - goalY));
+        const float lo = std::min(dx, dy);
+        const float hi = std::max(dx, dy);
+        return std::sqrt(2.0f) * lo + hi - lo;
+    }
+    void Visit(const PathNode& current, int x, int y, float cost) {
+        const float g = current.g + cost;
+        const auto found = closed.find(y * grid.GetSizeX() + x);
+        if (found == closed.end()) {
+            const float h = Estimate(x, y);
+            open.push_back(PathNode{current.x, current.y, x, y, g, h, g + h});
+            std::push_heap(open.begin(), open.end(), LargerF());
+        } else if (found->second.g > g) {
+            found->second.g = g;
+            found->second.f = found->second.h + g;
+            found->second.parentX = current.x;
+            found->second.parentY = current.y;
+        }
+    }
+    void VisitNeighbours(const PathNode& node) {
+        const int x = node.x, y = node.y;
+        const float diagonal = std::sqrt(2.0f);
+        const bool right = IsOpen(x + 1, y);
+        if (right)
+            Visit(node, x + 1, y, 1.0f);
+        const bool left = IsOpen(x - 1, y);
+        if (left)
+            Visit(node, x - 1, y, 1.0f);
+        const bool up = IsOpen(x, y + 1);
+        if (up)
+            Visit(node, x, y + 1, 1.0f);
+        const bool down = IsOpen(x, y - 1);
+        if (down)
+            Visit(node, x, y - 1, 1.0f);
+        if (left && up && IsOpen(x - 1, y + 1))
+            Visit(node, x - 1, y + 1, diagonal);
+        if (right && up && IsOpen(x + 1, y + 1))
+            Visit(node, x + 1, y + 1, diagonal);
+        if (left && down && IsOpen(x - 1, y - 1))
+            Visit(node, x - 1, y - 1, diagonal);
+        if (right && down && IsOpen(x + 1, y - 1))
+            Visit(node, x + 1, y - 1, diagonal);
+    }
+};
+
+// The tile of a position, (-1, -1) for none.
+std::pair<int, int> CellOf(const glm::vec2& pos, int tileSize) {
+    if (!(pos.x >= 0.0f && pos.x <= 2147483520.0f && pos.y >= 0.0f && pos.y <= 2147483520.0f))
+        return {-1, -1};
+    return {static_cast<int>(pos.x) / tileSize, static_cast<int>(pos.y) / tileSize};
+}
+
+// The way points and the number of nodes closed.
+std::pair<std::vector<glm::vec2>, int> FindPath(const IPathGrid& grid, glm::vec2 start, glm::vec2 goal) {
+    const int tile = grid.GetTileSize();
+    if (tile <= 0)
+        return {};
+    const auto from = CellOf(start, tile);
+    const auto to = CellOf(goal, tile);
+    Search search{grid, to.first, to.second, {}, {}};
+    if (from == to || !search.IsOpen(to.first, to.second))
+        return {};
+    if (!(from.first >= 0 && from.first < grid.GetSizeX() && from.second >= 0 && from.second < grid.GetSizeY()))
+        return {};
+    const float h = search.Estimate(from.first, from.second);
+    search.open.push_back(PathNode{-1, -1, from.first, from.second, 0.0f, h, h});
+    while (!search.open.empty()) {
+        std::pop_heap(search.open.begin(), search.open.end(), LargerF());
+        const PathNode node = search.open.back();
+        search.open.pop_back();
+        const int index = node.y * grid.GetSizeX() + node.x;
+        const auto found = search.closed.find(index);
+        if (found != search.closed.end()) {
+            if (!(node.f < found->second.f))
+                continue;
+            search.closed.erase(found);
+        }
+        search.closed.emplace(index, node);
+        ++search.expanded;
+        if (node.x == to.first && node.y == to.second) {
+            std::vector<glm::vec2> path;
+            std::pair<int, int> cell = to;
+            while (cell != from) {
+                path.insert(path.begin(), glm::vec2((static_cast<float>(cell.first) + 0.5f) * static_cast<float>(tile),
+                                                    (static_cast<float>(cell.second) + 0.5f) * static_cast<float>(tile)));
+                const PathNode& stored = search.closed.at(cell.second * grid.GetSizeX() + cell.first);
+                cell = {stored.parentX, stored.parentY};
+            }
+            return {path, search.expanded};
+        }
+        search.VisitNeighbours(node);
+    }
+    return {{}, search.expanded};
+}
+
+} // namespace reference
+
+// A level of any shape and density for the comparison, drawn from the standard generator.
+class LevelGrid : public IPathGrid {
+public:
+    LevelGrid(int sizeX, int sizeY, int tileSize, int blockedPercent, std::mt19937& random)
+        : m_sizeX(sizeX), m_sizeY(sizeY), m_tileSize(tileSize), m_blocked(static_cast<size_t>(sizeX * sizeY)) {
+        for (size_t i = 0; i < m_blocked.size(); ++i)
+            m_blocked[i] = static_cast<int>(random() % 100) < blockedPercent;
+    }
+    int GetSizeX() const override { return m_sizeX; }
+    int GetSizeY() const override { return m_sizeY; }
+    int GetTileSize() const override { return m_tileSize; }
+    bool IsBlocked(int x, int y) const override { return m_blocked[static_cast<size_t>(y * m_sizeX + x)]; }
+
+private:
+    int m_sizeX, m_sizeY, m_tileSize;
+    std::vector<bool> m_blocked;
+};
+
+std::vector<uint32_t> Bits(const std::vector<glm::vec2>& path) {
+    std::vector<uint32_t> out(path.size() * 2);
+    if (!path.empty())
+        std::memcpy(out.data(), path.data(), out.size() * sizeof(uint32_t));
+    return out;
+}
+
+TEST(PathFinderTest, RoutesMatchThePlainSearchOnRandomLevels) {
+    const struct {
+        int sizeX, sizeY, tileSize, blockedPercent, queries;
+    } rows[] = {
+        {1, 1, 1, 0, 20},    {2, 7, 1, 20, 60},   {16, 16, 1, 0, 80},  {16, 16, 1, 30, 200},
+        {40, 9, 2, 25, 150}, {64, 64, 1, 30, 300}, {64, 64, 1, 45, 150}, {33, 57, 3, 15, 150},
+    };
+    std::mt19937 random(2024);
+    int routes = 0;
+    int unreachable = 0;
+    int refused = 0;  // same tile, goal blocked or off the map: no search at all
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.sizeX << "x" << row.sizeY << ", tile " << row.tileSize << ", "
+                                        << row.blockedPercent << "% blocked");
+        const LevelGrid grid(row.sizeX, row.sizeY, row.tileSize, row.blockedPercent, random);
+        const float extentX = static_cast<float>(row.sizeX * row.tileSize);
+        const float extentY = static_cast<float>(row.sizeY * row.tileSize);
+        const auto point = [&](float extent) {
+            // Mostly on the level, sometimes just off either edge.
+            return static_cast<float>(random() % 1000) / 1000.0f * (extent + 2.0f) - 1.0f;
+        };
+        for (int q = 0; q < row.queries; ++q) {
+            const glm::vec2 start(point(extentX), point(extentY));
+            // Every fifth query stays in the start's tile.
+            const glm::vec2 goal = q % 5 == 4 ? start + glm::vec2(0.1f, 0.0f) : glm::vec2(point(extentX), point(extentY));
+            SCOPED_TRACE(testing::Message() << "from " << start.x << "," << start.y << " to " << goal.x << "," << goal.y);
+            const auto expected = reference::FindPath(grid, start, goal);
+            EXPECT_EQ(Bits(Find(grid, start, goal)), Bits(expected.first));
+            EXPECT_EQ(GetLastPathExpandedCount(), expected.second);
+            routes += !expected.first.empty();
+            unreachable += expected.first.empty() && expected.second > 0;
+            refused += expected.first.empty() && expected.second == 0;
+        }
+    }
+    // The levels gave every kind of answer, and many of each.
+    EXPECT_GT(routes, 300);
+    EXPECT_GT(unreachable, 50);
+    EXPECT_GT(refused, 300);
 }
 
 } // namespace

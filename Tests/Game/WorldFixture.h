@@ -16,6 +16,7 @@
 #include "Main/Core.h"
 #include "Main/ISystem.h"
 #include "Main/Messages.h"
+#include "Support/NoSystemsFactory.h"
 #include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -171,12 +172,6 @@ inline std::vector<std::string> WorldPicture() {
 }
 
 // ---------------------------------------------------------------- fixture
-
-class NoSystemsFactory : public ICoreFactory {
-public:
-    void CreatePersistentSystems(std::vector<ISystem*>&) override {}
-    void CreateStateSystems(CoreState, std::vector<ISystem*>&) override {}
-};
 
 // A Core in the game state with the recorder as its only persistent system, run inside a
 // temporary working folder.

@@ -60,7 +60,7 @@ public:
     const glm::mat4& GetTranslation() const override { return translation; }
     const glm::mat4& GetRotation() const override { return rotation; }
     const glm::mat4& GetScale() const override { return scale; }
-    bool GetEffect() const override { return false; }
+    bool HasEffect() const override { return false; }
     IAnimationComponent* GetAnimation() const override { return animation; }
 
     RenderSettings settings;

@@ -4,11 +4,12 @@
 #include "Graphics/Graphics.h"
 #include "ArtPipeline/ArtPipeline.h"
 #include "Graphics/FBO.h"
+#include "Graphics/Material.h"
 #include "Graphics/Model.h"
 #include "Main/Messages.h"
 #include "FakeGraphicsWorld.h"
-#include "Game/WorldFixture.h"
 #include "Support/GLTestContext.h"
+#include "Support/NoSystemsFactory.h"
 #include "Support/RecordingCore.h"
 
 #include <GL/glew.h>
@@ -78,35 +79,72 @@ public:
     float GetRadius() const override { return 30.0f; }
 };
 
-// Records the hooks in frame order with the GL state each one is given.
-class RecordingPasses : public IFramePasses {
+// Records the passes in frame order with the GL state each one is given: one pass for each
+// stage, and the editor's overlay and highlight once the editor opens.
+class RecordingPasses {
 public:
-    void DrawParticles(const glm::mat4&, float dt) override {
-        GLboolean depthWrites = GL_TRUE;
-        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
-        GLint blendDst = 0;
-        glGetIntegerv(GL_BLEND_DST_RGB, &blendDst);
-        calls.push_back(std::string("particles") + (depthWrites ? "" : " no-depth-writes") +
-                        (blendDst == GL_ONE ? " additive" : "") + " dt=" + std::to_string(int(dt * 1000)));
+    void AddTo(Graphics& graphics) {
+        graphics.AddFramePass(FRAME_PARTICLES, &m_particles);
+        graphics.AddFramePass(FRAME_TEXT, &m_text);
+        graphics.AddFramePass(FRAME_PICTURES, &m_pictures);
     }
-    void ClearParticles() override { calls.push_back("clear"); }
-    void DrawText(const std::vector<HudText>& texts, const glm::mat4&) override {
-        lastTexts = texts;
-        std::string line = "text";
-        for (const HudText& t : texts)
-            line += " " + t.text;
-        calls.push_back(line);
+    void OpenEditor(Graphics& graphics) {
+        graphics.AddFramePass(FRAME_OVERLAY, &m_overlay);
+        graphics.SetComponentHighlight(&m_highlight);
     }
-    void DrawUIImages(const glm::mat4&) override {
-        calls.push_back(glIsEnabled(GL_DEPTH_TEST) ? "ui depth-test" : "ui");
-    }
-    void DrawEditorOverlay() override { calls.push_back("editor"); }
-    glm::vec3 GetHighlightTint(const IRenderComponent&) override { return glm::vec3(0.0f); }
-    bool IsEditorActive() const override { return editor; }
 
     std::vector<std::string> calls;
     std::vector<HudText> lastTexts;
-    bool editor = false;
+
+private:
+    class Particles : public IFramePass {
+    public:
+        explicit Particles(RecordingPasses& r) : m_r(r) {}
+        void Draw(const FrameView& frame) override {
+            GLboolean depthWrites = GL_TRUE;
+            glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+            GLint blendDst = 0;
+            glGetIntegerv(GL_BLEND_DST_RGB, &blendDst);
+            m_r.calls.push_back(std::string("particles") + (depthWrites ? "" : " no-depth-writes") +
+                                (blendDst == GL_ONE ? " additive" : "") + " dt=" + std::to_string(int(frame.dt * 1000)));
+        }
+        void OnWorldLeft() override { m_r.calls.push_back("clear"); }
+        RecordingPasses& m_r;
+    };
+    class Text : public IFramePass {
+    public:
+        explicit Text(RecordingPasses& r) : m_r(r) {}
+        void Draw(const FrameView& frame) override {
+            m_r.lastTexts = frame.texts;
+            std::string line = "text";
+            for (const HudText& t : frame.texts)
+                line += " " + t.text;
+            m_r.calls.push_back(line);
+        }
+        RecordingPasses& m_r;
+    };
+    class Pictures : public IFramePass {
+    public:
+        explicit Pictures(RecordingPasses& r) : m_r(r) {}
+        void Draw(const FrameView&) override { m_r.calls.push_back(glIsEnabled(GL_DEPTH_TEST) ? "ui depth-test" : "ui"); }
+        RecordingPasses& m_r;
+    };
+    class Overlay : public IFramePass {
+    public:
+        explicit Overlay(RecordingPasses& r) : m_r(r) {}
+        void Draw(const FrameView&) override { m_r.calls.push_back("editor"); }
+        RecordingPasses& m_r;
+    };
+    class Highlight : public IComponentHighlight {
+    public:
+        glm::vec3 GetHighlightTint(const IRenderComponent&) override { return glm::vec3(0.0f); }
+    };
+
+    Particles m_particles{*this};
+    Text m_text{*this};
+    Pictures m_pictures{*this};
+    Overlay m_overlay{*this};
+    Highlight m_highlight;
 };
 
 TEST_F(GLGraphicsTest, OffScreenBufferIsCompleteAndFollowsTheWindowSize) {
@@ -149,10 +187,10 @@ TEST_F(GLGraphicsTest, OffScreenBufferIsCompleteAndFollowsTheWindowSize) {
 
 TEST_F(GLGraphicsTest, PassesRunInFrameOrderWithTheirState) {
     RecordingPasses passes;
-    graphics->SetFramePasses(&passes);
+    passes.AddTo(*graphics);
     graphics->QueueHudText({"hello", glm::vec2(1, 2), 1.0f, false, glm::vec3(1.0f)});
     graphics->Update(0.25f);
-    passes.editor = true;
+    passes.OpenEditor(*graphics);
     graphics->Update(0.5f);
     MouseWheelMsg wheel;
     wheel.m_y = -1;
@@ -208,7 +246,7 @@ TEST_F(GLGraphicsTest, GameHudShowsTheClockAndTheScoresLocalFirst) {
     Core core(factory);
     g_core = &core;
     RecordingPasses passes;
-    graphics->SetFramePasses(&passes);
+    passes.AddTo(*graphics);
     world.players = {{0, 7}, {1, 3}};
     world.localPlayerId = 1;
     struct Row {
@@ -244,7 +282,7 @@ TEST_F(GLGraphicsTest, GameHudShowsTheClockAndTheScoresLocalFirst) {
 TEST_F(GLGraphicsTest, LitCubeShowsAtTheCentreOnlyOnALitTileWithALight) {
     Material* cube = graphics->m_resources.CreateMaterial("Cube", "", "PointLightShader", "", glm::vec3(1.0f), "");
     FakeRenderComponent component = Place(cube, 2);
-    graphics->RegisterRenderComponent(true, &component);
+    graphics->AddRenderComponent(&component);
     OverheadLight light;
     struct Row {
         const char* name;
@@ -282,7 +320,7 @@ TEST_F(GLGraphicsTest, LitCubeShowsAtTheCentreOnlyOnALitTileWithALight) {
     EXPECT_TRUE(std::isfinite(world.x) && std::isfinite(world.y) && std::isfinite(world.z));
     component.hasBody = true;
     EXPECT_EQ(graphics->DepthPick(glm::vec2(128.0f, 128.0f), world), nullptr);
-    graphics->RegisterRenderComponent(false, &component);
+    graphics->RemoveRenderComponent(&component);
     EXPECT_TRUE(graphics->GetRenderList().empty());
     graphics->m_resources.DestroyMaterial(cube);
 }
@@ -310,13 +348,13 @@ TEST_F(GLGraphicsTest, HeroIsOutlinedOffScreenAndLitOnScreen) {
     Model* model = dynamic_cast<Model*>(hero->m_model);
     ASSERT_TRUE(model);
     FirstFrameAnimation animation(*model);
-    graphics->RegisterAnimationComponent(true, &animation);
+    graphics->AddAnimationComponent(&animation);
     FakeRenderComponent component = Place(hero, 2);
     // Stood up as the render component does: model y up, then turned to face the camera.
     component.rotation = glm::rotate(glm::mat4(1.0f), glm::radians(-135.0f), glm::vec3(0, 0, 1)) *
                          glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(1, 0, 0));
     component.animation = &animation;
-    graphics->RegisterRenderComponent(true, &component);
+    graphics->AddRenderComponent(&component);
     OverheadLight light;
     g_lightList.push_back(&light);
     world.litTiles[{0, 0}] = 1;
@@ -351,8 +389,8 @@ TEST_F(GLGraphicsTest, HeroIsOutlinedOffScreenAndLitOnScreen) {
     EXPECT_GT(outline[0] + outline[1] + outline[2], 0.0f);
     EXPECT_GT(outline[3], 10.0f);  // about 20 units from the eye
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    graphics->RegisterRenderComponent(false, &component);
-    graphics->RegisterAnimationComponent(false, &animation);
+    graphics->RemoveRenderComponent(&component);
+    graphics->RemoveAnimationComponent(&animation);
     graphics->m_resources.DestroyMaterial(hero);
 }
 
@@ -432,7 +470,7 @@ TEST_F(GLGraphicsTest, TrainingRoomFrameShowsLitFloorWallsAndTheHero) {
         c->position = at;
         c->translation = glm::translate(glm::mat4(1.0f), glm::vec3(at, 0.0f));
         c->rotation = StandUp(facing);
-        graphics->RegisterRenderComponent(true, c.get());
+        graphics->AddRenderComponent(c.get());
         scene.push_back(std::move(c));
         return scene.back().get();
     };
@@ -499,7 +537,7 @@ TEST_F(GLGraphicsTest, TrainingRoomFrameShowsLitFloorWallsAndTheHero) {
         << "hero " << text(heroLayer.mean) << " floor " << text(floorLayer.mean);
 
     for (const auto& c : scene)
-        graphics->RegisterRenderComponent(false, c.get());
+        graphics->RemoveRenderComponent(c.get());
     for (Material* m : {floor, wall, hero})
         resources.DestroyMaterial(m);
 }

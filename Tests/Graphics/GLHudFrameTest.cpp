@@ -4,10 +4,10 @@
 #include "Graphics/Graphics.h"
 
 #include "FakeGraphicsWorld.h"
-#include "Game/WorldFixture.h"
 #include "Graphics/TwoDLayer.h"
 #include "Main/Core.h"
 #include "Support/GLTestContext.h"
+#include "Support/NoSystemsFactory.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -54,7 +54,8 @@ TEST_F(GLHudFrameTest, ClockAndScoreAreDrawnWhereTheHudPutsThem) {
         world.localPlayerId = 0;
         graphics.SetWorld(&world);
         TwoDLayer layer(graphics.m_resources, QUILL_DATA_ROOT);
-        graphics.SetFramePasses(&layer);
+        graphics.AddFramePass(FRAME_TEXT, &layer.GetTextPass());
+        graphics.AddFramePass(FRAME_PICTURES, &layer.GetPicturePass());
 
         graphics.Update(1.0f / 60.0f);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -74,9 +75,10 @@ TEST_F(GLHudFrameTest, ClockAndScoreAreDrawnWhereTheHudPutsThem) {
         // 256-pixel window its left part shows at the right edge, white.
         const int top = GLTestContext::Height() - 210 + 23;
         EXPECT_GT(CountBright(frame, 240, top, 256, top + 47).white, 20);
-        // Nothing above the clock: no frame rate without a debugger.
+        // Nothing above the clock: no frame rate outside developer mode.
         EXPECT_EQ(CountBright(frame, 0, 0, 256, 50).red, 0);
-        graphics.SetFramePasses(nullptr);
+        graphics.RemoveFramePass(&layer.GetTextPass());
+        graphics.RemoveFramePass(&layer.GetPicturePass());
     }
     g_core = nullptr;
 }

@@ -2,8 +2,10 @@
 // triangle moved by its joint matrix, and the hero and a crate drawn and read back.
 #include "Graphics/Model.h"
 #include "ArtPipeline/ArtPipeline.h"
+#include "Graphics/GLSLShader.h"
 #include "Graphics/Material.h"
 #include "Graphics/ResourceManager.h"
+#include "Graphics/Texture.h"
 #include "Support/GLTestContext.h"
 
 #include <GL/glew.h>

@@ -1,9 +1,11 @@
 // The resource manager on a real driver: shared resources by name, built-in shapes without
 // files, reverse lookups, release of every GL object, and the fatal refusals.
 #include "Graphics/ResourceManager.h"
+#include "Graphics/GLSLShader.h"
 #include "Graphics/Material.h"
 #include "Graphics/Model.h"
 #include "Graphics/ShaderPrograms.h"
+#include "Graphics/Texture.h"
 #include "Support/GLTestContext.h"
 #include "Support/TestFiles.h"
 

@@ -359,6 +359,18 @@ TEST_F(GLTwoDLayerTest, FramePassesDrawTheQueuedTextAndPictures) {
     layer.DrawText(texts, m_ortho);
     layer.DrawUIImages(m_ortho);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // A third through the layer's two passes, as the graphics system's stages run them: the
+    // text stage on the frame's cleared buffers, the picture stage without depth testing.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const glm::mat4 viewProjection(1.0f);
+    const FrameView frame{viewProjection, m_ortho, texts, 1.0f / 60.0f};
+    layer.GetTextPass().Draw(frame);
+    glDisable(GL_DEPTH_TEST);
+    layer.GetPicturePass().Draw(frame);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_GT(LitPixels(88, 54, 168, 101), 100) << "the clock";
+    EXPECT_GT(ReadWindowPixel(200, 200)[0], 200) << "the picture";
     picture.Hide();
 }
 

@@ -1,15 +1,17 @@
 // The Graphics system without GL: the hero message and the wheel drive the follow camera,
-// and picking returns the body under the cursor in the game, triggers first in the editor,
-// always writing the ground point drawn under the pixel.
+// picking returns the body under the cursor in the game, triggers first in the editor,
+// always writing the ground point drawn under the pixel, and leaving a world reaches every
+// frame pass added.
 #include "Graphics/Graphics.h"
 #include "FakeGraphicsWorld.h"
-#include "Game/WorldFixture.h"
 #include "Main/Core.h"
 #include "Main/Messages.h"
+#include "Support/NoSystemsFactory.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -95,6 +97,37 @@ TEST_F(GraphicsTest, PickingAsksBodiesThenInTheEditorTriggers) {
         EXPECT_NEAR(ground.y, 4.0f, 1e-3f);
         EXPECT_NEAR(ground.z, 0.0f, 1e-4f);
     }
+}
+
+// Counts the world ends it is told of; never drawn here.
+class WorldEndCounter : public IFramePass {
+public:
+    void Draw(const FrameView&) override { ADD_FAILURE() << "no frame is drawn without GL"; }
+    void OnWorldLeft() override { ++worldsLeft; }
+    int worldsLeft = 0;
+};
+
+TEST_F(GraphicsTest, LeavingAWorldReachesEveryAddedPassUntilItIsRemoved) {
+    WorldEndCounter particles, text, overlay, twice;
+    auto counts = [&] {
+        return std::vector<int>{particles.worldsLeft, text.worldsLeft, overlay.worldsLeft, twice.worldsLeft};
+    };
+    graphics.AddFramePass(FRAME_PARTICLES, &particles);
+    graphics.AddFramePass(FRAME_TEXT, &text);
+    graphics.AddFramePass(FRAME_OVERLAY, &overlay);
+    graphics.AddFramePass(FRAME_TEXT, &twice);
+    graphics.AddFramePass(FRAME_PICTURES, &twice);
+    IMessage exitGame(MSG_EXITGAME);
+    IMessage nextLevel(MSG_LOAD_NEXT_LEVEL);
+    IMessage quit(MSG_QUIT);
+    graphics.HandleMessage(&exitGame);
+    graphics.HandleMessage(&nextLevel);
+    graphics.HandleMessage(&quit);
+    EXPECT_EQ(counts(), (std::vector<int>{2, 2, 2, 4}));
+    graphics.RemoveFramePass(&twice);
+    graphics.RemoveFramePass(&overlay);
+    graphics.HandleMessage(&exitGame);
+    EXPECT_EQ(counts(), (std::vector<int>{3, 3, 2, 4}));
 }
 
 } // namespace

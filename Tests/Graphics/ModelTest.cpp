@@ -2,6 +2,7 @@
 // refuses (no mesh, unreadable, not a model file).
 #include "Graphics/Model.h"
 #include "ArtPipeline/ModelFileBytes.h"
+#include "Support/LogCapture.h"
 #include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>

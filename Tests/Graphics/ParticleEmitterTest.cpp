@@ -3,6 +3,7 @@
 #include "Graphics/ParticleManager.h"
 
 #include "Base/Random.h"
+#include "Support/LogCapture.h"
 #include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>

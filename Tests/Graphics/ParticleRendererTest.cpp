@@ -1,31 +1,10 @@
-// The particle pass without GL: it runs the emitters, empties them on leaving a game, and
-// hands every other pass to the next hook or draws nothing of them.
+// The particle pass without GL: it runs the emitters, empties them on leaving a game, and does
+// both as the frame's particle-stage pass with the frame's time.
 #include "Graphics/ParticleRenderer.h"
-
-#include "FakeGraphicsWorld.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
-
-namespace {
-
-class NextPasses : public IFramePasses {
-public:
-    void DrawParticles(const glm::mat4&, float) override { calls.push_back("particles"); }
-    void ClearParticles() override { calls.push_back("clear"); }
-    void DrawText(const std::vector<HudText>& texts, const glm::mat4&) override {
-        calls.push_back("text " + std::to_string(texts.size()));
-    }
-    void DrawUIImages(const glm::mat4&) override { calls.push_back("ui"); }
-    void DrawEditorOverlay() override { calls.push_back("editor"); }
-    glm::vec3 GetHighlightTint(const IRenderComponent&) override { return glm::vec3(0.5f); }
-    bool IsEditorActive() const override { return true; }
-    std::vector<std::string> calls;
-};
-
-} // namespace
 
 TEST(ParticleRendererTest, RunsTheEmittersAndClearsThemOnLeaving) {
     ParticleRenderer renderer;
@@ -40,24 +19,22 @@ TEST(ParticleRendererTest, RunsTheEmittersAndClearsThemOnLeaving) {
     EXPECT_TRUE(renderer.GetManager().GetEmitters().empty());
 }
 
-TEST(ParticleRendererTest, OtherPassesGoToTheNextHookOrNowhere) {
+TEST(ParticleRendererTest, AsTheParticleStagesPassItRunsByTheFramesTimeAndClearsOnLeaving) {
     ParticleRenderer renderer;
-    FakeRenderComponent component;
-    renderer.DrawText({HudText{}, HudText{}}, glm::mat4(1.0f));
-    renderer.DrawUIImages(glm::mat4(1.0f));
-    renderer.DrawEditorOverlay();
-    EXPECT_EQ(renderer.GetHighlightTint(component), glm::vec3(0.0f));
-    EXPECT_FALSE(renderer.IsEditorActive());
-
-    NextPasses next;
-    renderer.SetOtherPasses(&next);
-    renderer.DrawParticles(glm::mat4(1.0f), 0.016f);
-    renderer.ClearParticles();
-    renderer.DrawText({HudText{}, HudText{}}, glm::mat4(1.0f));
-    renderer.DrawUIImages(glm::mat4(1.0f));
-    renderer.DrawEditorOverlay();
-    EXPECT_EQ(renderer.GetHighlightTint(component), glm::vec3(0.5f));
-    EXPECT_TRUE(renderer.IsEditorActive());
-    // The particles stay this pass's own.
-    EXPECT_EQ(next.calls, (std::vector<std::string>{"text 2", "ui", "editor"}));
+    IFramePass& pass = renderer;
+    ParticleEmitterParams params;
+    params.pattern = PARTICLE_FOUNTAIN;
+    params.quantity = 4;
+    params.frequency = 0.4f;  // seconds from one burst to the next, the first included
+    ParticleEmitter* emitter = renderer.GetManager().CreateEmitter(nullptr, params);
+    const glm::mat4 identity(1.0f);
+    const std::vector<HudText> noTexts;
+    pass.Draw(FrameView{identity, identity, noTexts, 0.25f});
+    pass.Draw(FrameView{identity, identity, noTexts, 0.25f});
+    // Two frames of a quarter second cross the first 0.4 s: one burst, and the timer restarts.
+    EXPECT_EQ(emitter->GetUsedCount(), 4);
+    EXPECT_FLOAT_EQ(emitter->GetSpawnTimer(), 0.4f);
+    emitter->Release();
+    pass.OnWorldLeft();
+    EXPECT_TRUE(renderer.GetManager().GetEmitters().empty());
 }

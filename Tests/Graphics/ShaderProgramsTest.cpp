@@ -38,6 +38,11 @@ TEST(GLSLShaderTest, UnregisteredUniformIsMinusOne) {
     EXPECT_EQ(shader.GetUniform(UNIFORM_PROJ_MATRIX), -1);
     EXPECT_EQ(shader.GetUniform(UNIFORM_ANIMATION), -1);
     EXPECT_EQ(shader.RegisteredUniformCount(), 0u);
+    // Values outside the ids have no location either, and are not read beyond the table.
+    for (int id : {-1, static_cast<int>(UNIFORM_COUNT), 1000}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(shader.GetUniform(static_cast<UniformId>(id)), -1);
+    }
 }
 
 class LoadFileTest : public ::testing::Test {

@@ -55,11 +55,11 @@ TEST_F(UIImageTest, ShowRegistersInTheChosenLayerAndHideRemovesEveryEntry) {
 TEST_F(UIImageTest, RegisterAndRemoveDirectly) {
     UIImage a(1, 0, "");
     UIImage b(1, 0, "");
-    m_renderer.RegisterImage(true, &a, false);
-    m_renderer.RegisterImage(true, &b, false);
-    m_renderer.RegisterImage(true, &a, false);
-    m_renderer.RegisterImage(true, &a, true);
-    m_renderer.RegisterImage(false, &a, false);  // remove: every occurrence in layer 0 only
+    m_renderer.AddImage(&a, false);
+    m_renderer.AddImage(&b, false);
+    m_renderer.AddImage(&a, false);
+    m_renderer.AddImage(&a, true);
+    m_renderer.RemoveImage(&a, false);  // remove: every occurrence in layer 0 only
     EXPECT_EQ(m_renderer.Layer(false), (std::vector<UIImage*>{&b}));
     EXPECT_EQ(m_renderer.Layer(true), (std::vector<UIImage*>{&a}));
     m_renderer.RemoveImage(&b, true);  // not in layer 1: nothing changes

@@ -210,7 +210,7 @@ TEST_F(InputSystemTest, ScoreScreenStopsTheCurrentHandlersActions) {
 }
 
 TEST(InputSystemLifetimeTest, GlobalPointerFollowsCreateAndDestroy) {
-    InputSystem* system = InputSystem::Create();
+    InputSystem* system = InputSystem::Create(std::make_unique<FakeInputServices>());
     EXPECT_EQ(g_inputSystem, system);
     EXPECT_EQ(system->GetName(), "InputSystem");
     system->Initialize();

@@ -5,6 +5,7 @@
 
 #include "EditorWorld.h"
 #include "Base/TextSerializer.h"
+#include "Support/LogCapture.h"
 #include "Game/Body.h"
 #include "Game/ComponentDefs.h"
 #include "Game/EmitterComponent.h"
@@ -440,18 +441,18 @@ TEST_F(LevelEditorTest, EmitterEditsReachTheDefinitionAndNoneClearsOnlyTheTextur
     const EmitterComponentDef* def = static_cast<const EmitterComponentDef*>(emitter->GetDef());
     SetInt(40, &m_editor->m_quantity);
     SetFloatTo(0.5f, &m_editor->m_fade);
-    EXPECT_EQ(def->m_quantity, 40);
-    EXPECT_EQ(def->m_fade, 0.5f);
+    EXPECT_EQ(def->m_params.quantity, 40);
+    EXPECT_EQ(def->m_params.fade, 0.5f);
     EXPECT_EQ(emitter->GetEmitter()->Params().quantity, 40);
 
     SetInt(0, &m_editor->m_emitterShader);
-    EXPECT_EQ(m_resources.GetShaderName(def->m_shader), "ParticleShader");
+    EXPECT_EQ(m_resources.GetShaderName(def->m_params.shader), "ParticleShader");
     EXPECT_EQ(m_editor->m_emitterShader, IndexIn(m_editor->Shaders(), "ParticleShader"));
     SetInt(0, &m_editor->m_emitterTexture);
-    EXPECT_EQ(def->m_texture, nullptr);
+    EXPECT_EQ(def->m_params.texture, nullptr);
     EXPECT_EQ(emitter->GetEmitter()->Params().texture, nullptr);
     SetInt(IndexIn(m_editor->Shaders(), "DebugShader"), &m_editor->m_emitterShader);
-    EXPECT_EQ(m_resources.GetShaderName(def->m_shader), "DebugShader");
+    EXPECT_EQ(m_resources.GetShaderName(def->m_params.shader), "DebugShader");
 }
 
 TEST_F(LevelEditorTest, LightEditsReachEveryLightOfTheDefinition) {

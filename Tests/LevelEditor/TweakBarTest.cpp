@@ -6,6 +6,7 @@
 
 #include "LevelEditor/TweakBarContext.h"
 #include "Main/EventRouter.h"
+#include "Support/LogCapture.h"
 #include "Support/TestFiles.h"
 
 #include <SDL.h>

@@ -6,6 +6,7 @@
 #include "Base/Timer.h"
 #include "Main/ISystem.h"
 #include "Main/Messages.h"
+#include "Support/LogCapture.h"
 #include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>

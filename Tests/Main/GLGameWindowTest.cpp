@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -63,8 +64,13 @@ TEST_F(GLGameWindowTest, IconAndWindowedResize) {
     GameWindow window;
     window.Open(true);
     ASSERT_NE(window.m_window, nullptr);
-    EXPECT_FALSE(window.LoadIcon("/nonexistent/quill/game.ico"));
-    EXPECT_TRUE(window.LoadIcon(std::string(QUILL_DATA_ROOT) + "/game.ico"));
+    // The shipped icon's size and layout: 32 x 32, four bytes a pixel, red first.
+    std::vector<uint8_t> icon(32 * 32 * 4, 0x80);
+    EXPECT_TRUE(window.SetIcon(icon.data(), 32, 32, 4, true));
+    const uint8_t rgb[2 * 2 * 3] = {};
+    EXPECT_TRUE(window.SetIcon(rgb, 2, 2, 3, false));
+    EXPECT_FALSE(window.SetIcon(rgb, 2, 2, 2, true));
+    EXPECT_FALSE(window.SetIcon(rgb, 0, 2, 3, true));
     SDL_SetWindowSize(window.m_window, 640, 480);
     window.SetFullscreen(false);
     EXPECT_FALSE(window.m_fullscreen);

@@ -11,6 +11,8 @@
 #include "Network/Protocol.h"
 #include "Platform/Platform.h"
 #include "Support/FrameBytes.h"
+#include "Support/LogCapture.h"
+#include "Support/LoopbackPeers.h"
 #include "Support/NetworkRig.h"
 #include "Support/ScriptedServer.h"
 #include "Support/TestFiles.h"
@@ -433,11 +435,9 @@ protected:
         m_port = FreeLoopbackPortPair();
         ASSERT_NE(m_port, 0);
         if (GetParam()) {
-            m_pid = Platform::StartProcess(QUILL_SERVER_BINARY, {"-port", std::to_string(m_port), "-bind", "127.0.0.1"},
-                                           {"XDG_DOCUMENTS_DIR=" + m_docs.Path().string()},
-                                           m_docs.Path() / "console.txt");
+            m_pid = StartServerProgram(QUILL_SERVER_BINARY, m_port, m_docs.Path());
             ASSERT_GT(m_pid, 0);
-            ASSERT_TRUE(ServerAnswers());
+            ASSERT_TRUE(WaitForServerAnswer(m_port));
         } else {
             ServerSettings settings;
             settings.bindIp = Platform::kLoopbackIp;
@@ -454,25 +454,6 @@ protected:
             EXPECT_EQ(Platform::StopProcess(m_pid, 5000), 0);
         else
             ServerSystem::Destroy();
-    }
-    // Probes the server program until it answers, as it is ready once both sockets are bound.
-    bool ServerAnswers() {
-        Platform::SocketHandle udp = Platform::OpenUdpSocket();
-        const Bytes probe = U32s({NWMSG_SEARCH_SERVER});
-        bool found = false;
-        const uint32_t start = Platform::NowMs();
-        while (!found && Platform::NowMs() - start < 5000) {
-            Platform::SendTo(udp, probe.data(), probe.size(), {Platform::kLoopbackIp, m_port});
-            Platform::PollEntry entry;
-            entry.handle = udp;
-            if (Platform::PollSockets(&entry, 1, 20) > 0 && entry.readable) {
-                uint8_t reply[16];
-                Platform::SocketAddress from;
-                found = Platform::ReceiveFrom(udp, reply, sizeof(reply), from) == 4;
-            }
-        }
-        Platform::CloseSocket(udp);
-        return found;
     }
     void Pump() {
         if (g_serverSystem)

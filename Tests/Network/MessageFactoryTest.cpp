@@ -3,7 +3,8 @@
 #include "Network/MessageFactory.h"
 
 #include "Main/Messages.h"
-#include "Network/Stream.h"
+#include "Main/Stream.h"
+#include "Support/LogCapture.h"
 #include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>

@@ -6,8 +6,9 @@
 #include "Base/Log.h"
 #include "Base/Random.h"
 #include "Main/Messages.h"
-#include "Network/Stream.h"
+#include "Main/Stream.h"
 #include "Platform/Platform.h"
+#include "Support/LogCapture.h"
 #include "Support/NetworkRig.h"
 #include "Support/TestFiles.h"
 
@@ -248,6 +249,35 @@ TEST_F(NetworkTest, RestartRequestWithoutAGameIsAFault) {
             m_rig.network().RequestRestart();
         },
         ::testing::ExitedWithCode(1), "");
+}
+
+// A mistyped port or server address ends the start before any search is sent, with the
+// option and the value in the assertion's message.
+TEST_F(NetworkTest, BadPortOrDiscoverValueEndsTheStart) {
+    struct Row {
+        std::vector<std::string> options;
+        const char* message;
+    };
+    const Row rows[] = {
+        {{"-connect", "-port", "0"}, "option -port: \"0\" is not a port number 1..65535"},
+        {{"-connect", "-port", "65536"}, "option -port: \"65536\""},
+        {{"-connect", "-port", "80x"}, "option -port: \"80x\""},
+        {{"-connect", "-port", "+80"}, "option -port: \"+80\""},
+        {{"-connect", "-port"}, "option -port: \"\""},
+        {{"-port", "99999999999999999999"}, "option -port: \"99999999999999999999\""},
+        {{"-connect", "-discover", "999.1.1.1"}, "option -discover: \"999.1.1.1\" is not an IPv4 address"},
+        {{"-connect", "-discover", "127.0.0"}, "option -discover: \"127.0.0\""},
+        {{"-connect", "-discover", "localhost"}, "option -discover: \"localhost\""},
+        {{"-connect", "-discover"}, "option -discover: \"\""},
+        {{"-discover", "127.0.0.1 "}, "option -discover: \"127.0.0.1 \""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.message);
+        const std::string before = m_log.Text();
+        EXPECT_EXIT(m_rig.Start(row.options), ::testing::ExitedWithCode(1), "");
+        const std::string logged = m_log.Text().substr(before.size());
+        EXPECT_NE(logged.find(std::string("Assert: Command line: ") + row.message), std::string::npos) << logged;
+    }
 }
 
 // ---------------------------------------------------------------- reactions

@@ -5,7 +5,8 @@
 #include "Base/Log.h"
 #include "Base/Random.h"
 #include "Main/Messages.h"
-#include "Network/Stream.h"
+#include "Main/Stream.h"
+#include "Support/LogCapture.h"
 #include "Support/NetworkRig.h"
 #include "Support/TestFiles.h"
 

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
@@ -558,10 +560,12 @@ private:
 };
 
 // Steps a scene and hashes it; the messages are counted into messages.
-uint64_t RunScene(int bodyCount, uint32_t seed, int steps, bool broad, bool interleave, size_t* messages) {
+uint64_t RunScene(int bodyCount, uint32_t seed, int steps, bool broad, bool interleave, size_t* messages,
+                  bool queue = true) {
     RecordingCore core;
     std::unique_ptr<Physics> physics(Physics::Create());
     physics->SetBroadPhaseEnabled(broad);
+    physics->SetContactQueueEnabled(queue);
     std::vector<std::unique_ptr<int[]>> noise;
     Scene scene(*physics, bodyCount, seed);
     for (int step = 0; step < steps; ++step) {
@@ -583,6 +587,7 @@ TEST(PhysicsDeterminismTest, PinnedSceneHash) {
     EXPECT_EQ(hash, 2440009523403887133ull);
     EXPECT_EQ(RunScene(200, 7, 600, true, true, nullptr), hash) << "addresses must not matter";
     EXPECT_EQ(RunScene(200, 7, 600, false, false, nullptr), hash) << "all-pairs gives the same bits";
+    EXPECT_EQ(RunScene(200, 7, 600, true, false, nullptr, false), hash) << "the scan gives the same bits";
 }
 
 TEST(PhysicsDeterminismTest, AnotherProcessComputesTheSameBits) {
@@ -632,6 +637,158 @@ TEST(PhysicsDeterminismTest, BroadPhaseMatchesAllPairsOnRandomScenes) {
                           oracle->GetTriggerPair(i).trigger->GetOwnerId());
             }
             ASSERT_EQ(broadScene.Hash(), oracleScene.Hash()) << "step " << step;
+        }
+    }
+}
+
+// A crowd pressed together in a small square: walls on random tiles, a long wall across, and
+// circles and boxes of assorted masses and restitutions (a few massless, some bouncing back
+// less than they came, a few on top of one another) on random spots, many overlapping from the
+// start. Every other mover walks: its velocity is set again before each step.
+class CrowdScene {
+public:
+    CrowdScene(Physics& physics, uint32_t seed, int walls, int movers, float side) : m_random(seed) {
+        const int tiles = static_cast<int>(side);
+        for (int i = 0; i < walls; ++i) {
+            const glm::vec2 pos(static_cast<float>(m_random() % static_cast<uint32_t>(tiles)) + 0.5f,
+                                static_cast<float>(m_random() % static_cast<uint32_t>(tiles)) + 0.5f);
+            AddBody(physics, &m_wallShape, pos, true, 1.0f);
+        }
+        AddBody(physics, &m_longWall, glm::vec2(side * 0.5f, side * 0.5f), true, 1.0f);
+        m_bodies.back()->m_invMass = 1.0f;  // a static body given a mass all the same
+        Shape* shapes[] = {&m_ball, &m_bigBall, &m_crate};
+        for (int i = 0; i < movers; ++i) {
+            glm::vec2 pos(Uniform(0.0f, side), Uniform(0.0f, side));
+            if (i % 25 == 24)
+                pos = m_bodies.back()->m_position;
+            const float mass = i % 15 == 0 ? 0.0f : Uniform(0.5f, 3.0f);
+            FakeBody& body = AddBody(physics, shapes[m_random() % 3], pos, false, mass);
+            body.m_restitution = Uniform(-0.2f, 1.0f);
+            body.m_velocity = glm::vec2(Uniform(-4.0f, 4.0f), Uniform(-4.0f, 4.0f));
+            if (i % 2 == 0) {
+                m_walkers.push_back(&body);
+                m_headings.push_back(body.m_velocity);
+            }
+        }
+        for (int t = 0; t < 6; ++t) {
+            m_triggers.push_back(std::make_unique<FakeTrigger>(static_cast<uint32_t>(50000 + t), &m_zone,
+                                                               glm::vec2(Uniform(0.0f, side), Uniform(0.0f, side))));
+            physics.AddTrigger(m_triggers.back().get());
+        }
+    }
+    void Walk() {
+        for (size_t i = 0; i < m_walkers.size(); ++i)
+            m_walkers[i]->m_velocity = m_headings[i];
+    }
+
+    std::vector<std::unique_ptr<FakeBody>> m_bodies;
+
+private:
+    FakeBody& AddBody(Physics& physics, Shape* shape, glm::vec2 pos, bool isStatic, float mass) {
+        m_bodies.push_back(
+            std::make_unique<FakeBody>(static_cast<uint32_t>(m_bodies.size() + 1), shape, pos, isStatic, mass));
+        m_bodies.back()->m_damping = 0.9f;
+        physics.AddBody(m_bodies.back().get());
+        return *m_bodies.back();
+    }
+    float Uniform(float lo, float hi) {
+        return lo + (hi - lo) * static_cast<float>(m_random() >> 8) * (1.0f / 16777216.0f);
+    }
+
+    std::mt19937 m_random;
+    std::vector<FakeBody*> m_walkers;
+    std::vector<glm::vec2> m_headings;
+    std::vector<std::unique_ptr<FakeTrigger>> m_triggers;
+    ShapeAAB m_wallShape{0.5f, 0.5f};
+    ShapeAAB m_longWall{6.0f, 0.5f};
+    ShapeCircle m_ball{0.3f};
+    ShapeCircle m_bigBall{0.45f};
+    ShapeAAB m_crate{0.3f, 0.25f};
+    ShapeCircle m_zone{1.5f};
+};
+
+uint32_t Bits(float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// Every record of the latest step, to the bit: the pairs, depths, latest moves and separating
+// velocities of the contacts, then the trigger pairs.
+std::vector<uint32_t> StepRecords(const Physics& physics) {
+    std::vector<uint32_t> out{static_cast<uint32_t>(physics.GetContactCount()),
+                              static_cast<uint32_t>(physics.GetDroppedContactCount())};
+    for (int i = 0; i < physics.GetContactCount(); ++i) {
+        const Contact& c = physics.GetContact(i);
+        out.insert(out.end(), {c.a->GetOwnerId(), c.b->GetOwnerId(), Bits(c.penetration), Bits(c.separatingVelocity),
+                               Bits(c.moveA.x), Bits(c.moveA.y), Bits(c.moveB.x), Bits(c.moveB.y)});
+    }
+    for (int i = 0; i < physics.GetTriggerPairCount(); ++i)
+        out.insert(out.end(), {physics.GetTriggerPair(i).body->GetOwnerId(), physics.GetTriggerPair(i).trigger->GetOwnerId()});
+    return out;
+}
+
+std::vector<uint32_t> Flatten(const std::vector<RecordedMsg>& messages) {
+    std::vector<uint32_t> out;
+    for (const RecordedMsg& m : messages)
+        out.insert(out.end(), {static_cast<uint32_t>(m.type), m.first, m.second});
+    return out;
+}
+
+uint64_t HashBodies(const std::vector<std::unique_ptr<FakeBody>>& bodies) {
+    BitHash hash;
+    for (const auto& body : bodies) {
+        for (float f : {body->m_position.x, body->m_position.y, body->m_velocity.x, body->m_velocity.y})
+            hash.Add(f);
+    }
+    return hash.Get();
+}
+
+// The queued resolution against the scan on crowded scenes, step by step: every record, every
+// message in order, and every position and velocity, to the bit.
+TEST(PhysicsDeterminismTest, ContactQueueMatchesTheScanOnCrowdedScenes) {
+    const struct {
+        const char* name;
+        int walls;
+        int movers;
+        float side;
+        int steps;
+        bool overflows;  // more overlaps than the contact room holds
+    } rows[] = {
+        {"a hundred contacts", 40, 120, 12.0f, 40, false},
+        {"hundreds of contacts", 120, 360, 16.0f, 25, false},
+        {"the contact room overflows", 150, 700, 15.0f, 8, true},
+    };
+    for (const auto& row : rows) {
+        for (uint32_t seed = 1; seed <= 3; ++seed) {
+            SCOPED_TRACE(testing::Message() << row.name << ", seed " << seed);
+            RecordingCore core;
+            std::unique_ptr<Physics> queued(Physics::Create());
+            CrowdScene queuedScene(*queued, seed, row.walls, row.movers, row.side);
+            g_physics = nullptr;
+            std::unique_ptr<Physics> scanned(Physics::Create());
+            scanned->SetContactQueueEnabled(false);
+            CrowdScene scannedScene(*scanned, seed, row.walls, row.movers, row.side);
+            int mostContacts = 0;
+            int dropped = 0;
+            for (int step = 0; step < row.steps; ++step) {
+                SCOPED_TRACE(testing::Message() << "step " << step);
+                queuedScene.Walk();
+                scannedScene.Walk();
+                core.Clear();
+                queued->Step(kDt);
+                const std::vector<uint32_t> queuedMessages = Flatten(core.m_messages);
+                core.Clear();
+                scanned->Step(kDt);
+                ASSERT_EQ(StepRecords(*queued), StepRecords(*scanned));
+                ASSERT_EQ(queuedMessages, Flatten(core.m_messages));
+                ASSERT_EQ(HashBodies(queuedScene.m_bodies), HashBodies(scannedScene.m_bodies));
+                mostContacts = std::max(mostContacts, queued->GetContactCount());
+                dropped += queued->GetDroppedContactCount();
+            }
+            // The scene is as crowded as its row says.
+            EXPECT_GE(mostContacts, row.overflows ? Physics::kMaxContacts : row.movers / 2);
+            EXPECT_EQ(dropped > 0, row.overflows);
         }
     }
 }

@@ -2,7 +2,7 @@
 // little-endian words built by hand as an independent oracle.
 #pragma once
 
-#include "Network/Stream.h"
+#include "Main/Stream.h"
 
 #include <cstdint>
 #include <functional>

@@ -4,7 +4,7 @@
 #include "Base/Log.h"
 #include "Main/ISystem.h"
 #include "Main/Messages.h"
-#include "Network/Stream.h"
+#include "Main/Stream.h"
 #include "Network/StreamPayload.h"
 
 namespace {

@@ -2,6 +2,7 @@
 #include "Support/ScriptedServer.h"
 
 #include "Platform/Platform.h"
+#include "Support/LoopbackPeers.h"
 
 bool WaitUntil(const std::function<void()>& pump, const std::function<bool()>& condition, uint32_t timeoutMs) {
     const uint32_t start = Platform::NowMs();
@@ -88,22 +89,9 @@ void ScriptedServer::Pump() {
             m_client = Platform::AcceptSocket(m_listener, peer);
         }
     }
-    while (m_client != Platform::kInvalidSocket) {
-        Platform::PollEntry entry;
-        entry.handle = m_client;
-        if (Platform::PollSockets(&entry, 1, 0) <= 0)
-            return;
-        uint8_t buffer[4096];
-        const int got = Platform::ReceiveBytes(m_client, buffer, sizeof(buffer));
-        if (got <= 0) {
-            clientClosed = true;
-            Platform::CloseSocket(m_client);
-            return;
-        }
-        m_assembler.Feed(buffer, static_cast<size_t>(got));
-        Frame frame;
-        while (m_assembler.Next(frame) == FrameStatus::Complete)
-            frames.emplace_back(frame.bytes, frame.bytes + frame.sizeBytes);
+    if (m_client != Platform::kInvalidSocket && !ReadWholeFrames(m_client, m_assembler, frames)) {
+        clientClosed = true;
+        Platform::CloseSocket(m_client);
     }
 }
 

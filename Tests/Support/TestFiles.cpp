@@ -1,7 +1,5 @@
-// Temporary folders, file reads and log capture for the tests.
+// Temporary folders and whole-file reads and writes for the tests.
 #include "Support/TestFiles.h"
-
-#include "Base/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -38,20 +36,4 @@ std::string ReadWholeFile(const std::filesystem::path& file) {
 void WriteWholeFile(const std::filesystem::path& file, const std::string& text) {
     std::ofstream out(file, std::ios::binary);
     out << text;
-}
-
-LogCapture::LogCapture() {
-    g_log.close();
-    g_log.clear();
-    g_log.open(m_folder.Path() / "Log.txt", std::ios::out | std::ios::trunc);
-}
-
-LogCapture::~LogCapture() {
-    g_log.close();
-    g_log.clear();
-}
-
-std::string LogCapture::Text() {
-    g_log.flush();
-    return ReadWholeFile(m_folder.Path() / "Log.txt");
 }

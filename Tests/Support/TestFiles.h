@@ -1,5 +1,5 @@
-// Test helpers: a temporary folder removed at the end of the test, whole-file reads, and a
-// capture of the log into a temporary file without redirecting standard error.
+// Test helpers: a temporary folder removed at the end of the test, and whole-file reads and
+// writes. They need nothing of the engine, so every layer's tests can use them.
 #pragma once
 
 #include <filesystem>
@@ -19,14 +19,3 @@ private:
 
 std::string ReadWholeFile(const std::filesystem::path& file);
 void WriteWholeFile(const std::filesystem::path& file, const std::string& text);
-
-// Points g_log at a fresh file for its lifetime; Text() flushes it and returns what was logged so far.
-class LogCapture {
-public:
-    LogCapture();
-    ~LogCapture();
-    std::string Text();
-
-private:
-    TempFolder m_folder;
-};

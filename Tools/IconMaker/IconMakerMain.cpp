@@ -1,5 +1,7 @@
 // Draws the game's window icon and writes it as an ICO file with one 32x32, 32-bit entry in
-// the uncompressed bitmap form every ICO reader accepts. Usage: IconMaker <out.ico>
+// PNG form. Usage: IconMaker <out.ico>
+#include "Picture.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -53,12 +55,20 @@ Pixel Shade(int px, int py) {
     return {glow, static_cast<uint8_t>(glow * 0.75), 40, 255};
 }
 
-std::vector<uint8_t> BuildIcon() {
-    const uint32_t pixelBytes = s_size * s_size * 4;
-    const uint32_t maskRowBytes = 4;  // 32 mask bits per row, already a multiple of 4 bytes
-    const uint32_t maskBytes = maskRowBytes * s_size;
-    const uint32_t imageBytes = 40 + pixelBytes + maskBytes;
-    std::vector<uint8_t> out;
+// An icon file with one 32x32 entry holding the picture as PNG, the one picture format the
+// game decodes.
+bool BuildIcon(std::vector<uint8_t>& out) {
+    Picture picture(s_size, s_size, 4);
+    for (int y = 0; y < s_size; ++y) {
+        for (int x = 0; x < s_size; ++x) {
+            const Pixel p = Shade(x, y);
+            picture.Set(x, y, p.r, p.g, p.b, p.a);
+        }
+    }
+    std::vector<uint8_t> png;
+    if (!EncodePng(picture, png))
+        return false;
+    out.clear();
     // Icon directory: reserved, type 1 (icon), one entry.
     Put16(out, 0);
     Put16(out, 1);
@@ -70,38 +80,10 @@ std::vector<uint8_t> BuildIcon() {
     out.push_back(0);
     Put16(out, 1);
     Put16(out, 32);
-    Put32(out, imageBytes);
+    Put32(out, static_cast<uint32_t>(png.size()));
     Put32(out, 6 + 16);
-    // Bitmap info header; the height counts the colour rows and the mask rows.
-    Put32(out, 40);
-    Put32(out, s_size);
-    Put32(out, s_size * 2);
-    Put16(out, 1);
-    Put16(out, 32);
-    Put32(out, 0);
-    Put32(out, pixelBytes + maskBytes);
-    Put32(out, 0);
-    Put32(out, 0);
-    Put32(out, 0);
-    Put32(out, 0);
-    // Colour rows bottom-up, BGRA.
-    for (int y = s_size - 1; y >= 0; --y) {
-        for (int x = 0; x < s_size; ++x) {
-            const Pixel p = Shade(x, y);
-            out.insert(out.end(), {p.b, p.g, p.r, p.a});
-        }
-    }
-    // The AND mask, bottom-up: a set bit is transparent.
-    for (int y = s_size - 1; y >= 0; --y) {
-        uint32_t bits = 0;
-        for (int x = 0; x < s_size; ++x) {
-            if (Shade(x, y).a == 0)
-                bits |= 0x80000000u >> x;
-        }
-        out.insert(out.end(), {static_cast<uint8_t>(bits >> 24), static_cast<uint8_t>(bits >> 16),
-                               static_cast<uint8_t>(bits >> 8), static_cast<uint8_t>(bits)});
-    }
-    return out;
+    out.insert(out.end(), png.begin(), png.end());
+    return true;
 }
 
 } // namespace
@@ -111,7 +93,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: IconMaker <out.ico>\n");
         return 2;
     }
-    const std::vector<uint8_t> icon = BuildIcon();
+    std::vector<uint8_t> icon;
+    if (!BuildIcon(icon)) {
+        std::fprintf(stderr, "IconMaker: encoding the picture failed\n");
+        return 1;
+    }
     std::FILE* f = std::fopen(argv[1], "wb");
     if (f == nullptr) {
         std::fprintf(stderr, "IconMaker: cannot write %s\n", argv[1]);

@@ -18,7 +18,9 @@ struct Picture {
     void Set(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255);
 };
 
-// Writes the picture as a PNG of colour type 2 (RGB) or 6 (RGBA); false when it fails.
+// The picture as the bytes of a PNG of colour type 2 (RGB) or 6 (RGBA); false when it fails.
+bool EncodePng(const Picture& picture, std::vector<uint8_t>& out);
+// Writes the picture as such a PNG file; false when it fails.
 bool WritePng(const Picture& picture, const std::string& path);
 
 // File names (without folder) of every picture of the set, and the picture of a name (an empty

@@ -10,6 +10,7 @@
 #include "Network/Protocol.h"
 
 #include <algorithm>
+#include <cmath>
 
 void ServerGame::AddClient(ClientSocket* client) {
     QASSERT(m_gameState == GS_SETUP);
@@ -105,6 +106,15 @@ void ServerGame::Tick(float dt) {
     m_tickAccumulator += dt;
     if (m_tickAccumulator < kTickSeconds)
         return;
+    // After a stall the clients would get the owed game time in a burst, one tick per pass.
+    // Past a few ticks the backlog is skipped instead: every client of the game skips the
+    // same ticks, so lockstep holds.
+    const float owed = std::floor(m_tickAccumulator / kTickSeconds);
+    if (owed > float(kMaxTickBacklog)) {
+        Log("Game of client %s fell %.0f ticks behind; skipping %.0f of them", m_clients[0]->PeerText().c_str(),
+            double(owed), double(owed - 1.0f));
+        m_tickAccumulator -= (owed - 1.0f) * kTickSeconds;
+    }
     OutStream& out = g_serverSystem->BeginFrame();
     WriteTick(out);
     SendToAll(out.Data(), out.m_index);

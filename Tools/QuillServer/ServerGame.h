@@ -7,6 +7,9 @@
 
 class ClientSocket;
 
+// Ticks a running game may owe and still pay one per pass; a larger backlog is skipped.
+constexpr int kMaxTickBacklog = 4;
+
 class ServerGame {
 public:
     enum STATE { GS_SETUP = 1, GS_LOADING = 2, GS_RUNNING = 3 };
@@ -22,7 +25,8 @@ public:
     void ClientLoaded(ClientSocket* client);
     // Takes a dropped client out; may destroy this game, so nothing may touch it afterwards.
     void RemoveClient(ClientSocket* client);
-    // Adds the time and sends at most one tick when a whole tick is due.
+    // Adds the time and queues at most one tick when a whole tick is due; a backlog of more
+    // than kMaxTickBacklog ticks is skipped with a log line.
     void Tick(float dt);
     // Seconds until a running game owes its next tick (0 when already due).
     float SecondsUntilTick() const;

@@ -3,8 +3,6 @@
 
 #include "Platform/Platform.h"
 
-#include <cstdlib>
-
 bool ParseServerOptions(const std::vector<std::string>& args, ServerSettings& settings, std::string& error) {
     ServerSettings parsed = settings;
     for (size_t i = 0; i < args.size(); i += 2) {
@@ -19,13 +17,10 @@ bool ParseServerOptions(const std::vector<std::string>& args, ServerSettings& se
         }
         const std::string& value = args[i + 1];
         if (option == "-port") {
-            char* end = nullptr;
-            const long port = std::strtol(value.c_str(), &end, 10);
-            if (value.empty() || *end != '\0' || port < 1 || port > 65535) {
+            if (!Platform::ParsePort(value, parsed.port)) {
                 error = "option -port: \"" + value + "\" is not a port number 1..65535";
                 return false;
             }
-            parsed.port = static_cast<uint16_t>(port);
         } else if (!Platform::ParseIPv4(value, parsed.bindIp)) {
             error = "option -bind: \"" + value + "\" is not an IPv4 address";
             return false;

@@ -1,11 +1,20 @@
-// Discovery answers, accepting connections, and each client's receive, frame handling and
-// bounded non-blocking output queue.
+// Discovery answers, accepting connections, and each client's bounded receive, frame handling
+// and output queue.
 #include "ServerSockets.h"
 
 #include "ServerGame.h"
 #include "ServerSystem.h"
 
 #include "Base/Log.h"
+
+namespace {
+
+// The most a client's receive takes in one pass: a few dozen frames. A client that sends
+// faster waits in its own socket buffer, so it cannot hold the loop from the other clients
+// and the ticks.
+constexpr size_t kReceiveBudgetBytes = 1024;
+
+} // namespace
 
 BaseSocket::~BaseSocket() {
     Platform::CloseSocket(m_handle);
@@ -75,7 +84,7 @@ ClientSocket::ClientSocket(Platform::SocketHandle handle, const Platform::Socket
 bool ClientSocket::OnInput() {
     if (m_markedForDrop)
         return false;
-    const int received = Platform::ReceiveBytes(m_handle, g_serverSystem->ReceiveBuffer(), kStreamBufferSize);
+    const int received = Platform::ReceiveBytes(m_handle, g_serverSystem->ReceiveBuffer(), kReceiveBudgetBytes);
     if (received < 0 && Platform::IsWouldBlockError(Platform::LastSocketError()))
         return true;
     if (received <= 0) {
@@ -167,24 +176,8 @@ void ClientSocket::Fail(const char* what) {
 bool ClientSocket::Send(const uint8_t* data, size_t count) {
     if (m_markedForDrop)
         return false;
-    size_t sent = 0;
-    if (!WantsOutput()) {
-        const int result = Platform::SendBytes(m_handle, data, count);
-        if (result < 0) {
-            const int error = Platform::LastSocketError();
-            if (!Platform::IsWouldBlockError(error)) {
-                Log("send failed with error: %d", error);
-                Fail("send failed");
-                return false;
-            }
-        } else {
-            sent = static_cast<size_t>(result);
-        }
-    }
-    if (sent == count)
-        return true;
     const size_t queued = m_output.size() - m_outputStart;
-    if (queued + (count - sent) > m_outputLimitBytes) {
+    if (queued + count > m_outputLimitBytes) {
         Fail("not reading, output queue full");
         return false;
     }
@@ -192,7 +185,7 @@ bool ClientSocket::Send(const uint8_t* data, size_t count) {
         m_output.erase(m_output.begin(), m_output.begin() + static_cast<std::ptrdiff_t>(m_outputStart));
         m_outputStart = 0;
     }
-    m_output.insert(m_output.end(), data + sent, data + count);
+    m_output.insert(m_output.end(), data, data + count);
     return true;
 }
 

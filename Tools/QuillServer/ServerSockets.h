@@ -21,7 +21,7 @@ public:
 
     // Reads what the socket has; false asks the server to drop the socket.
     virtual bool OnInput() = 0;
-    // The socket can take more bytes.
+    // Sends what is queued, in one send; the server calls it once per pass.
     virtual void OnOutput() {}
     // The socket has been taken out of the server's list and is deleted right after.
     virtual void OnDrop() {}
@@ -63,8 +63,9 @@ public:
     bool OnBytes(const uint8_t* data, size_t count);
     bool WantsOutput() const override { return m_outputStart < m_output.size(); }
 
-    // Sends what the socket takes now and queues the rest. False when the client has failed
-    // (send error or its queue would pass the limit); it is then marked for drop.
+    // Queues the bytes for the pass's one send to this client (OnOutput). False when the
+    // client has failed (an earlier send error, or its queue would pass the limit); it is
+    // then marked for drop.
     bool Send(const uint8_t* data, size_t count);
     const std::string& PeerText() const { return m_peerText; }
 

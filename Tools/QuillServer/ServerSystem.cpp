@@ -127,17 +127,23 @@ void ServerSystem::Update(int timeoutMs) {
         Console("Error\n");
         return;
     }
-    // Sockets accepted during this pass sit beyond count and wait for the next poll.
+    // Sockets accepted during this pass sit beyond count and wait for the next poll. Output
+    // waits for FlushOutput, so a writable socket needs nothing here.
     for (size_t i = 0; ready > 0 && i < count; ++i) {
         BaseSocket* socket = m_sockets[i].get();
         if (socket->IsMarkedForDrop() || socket->Handle() == Platform::kInvalidSocket)
             continue;
-        if (entries[i].writable)
-            socket->OnOutput();
-        if ((entries[i].readable || entries[i].failed) && !socket->IsMarkedForDrop() && !socket->OnInput())
+        if ((entries[i].readable || entries[i].failed) && !socket->OnInput())
             socket->MarkForDrop();
     }
     SweepDroppedSockets();
+}
+
+void ServerSystem::FlushOutput() {
+    for (const std::unique_ptr<BaseSocket>& socket : m_sockets) {
+        if (socket->WantsOutput())
+            socket->OnOutput();
+    }
 }
 
 void ServerSystem::Tick(float dt) {
@@ -174,6 +180,7 @@ void ServerSystem::RunPass(int maxWaitMs) {
         g_log.flush();
     }
     Tick(dt);
+    FlushOutput();
 }
 
 ServerGame* ServerSystem::CreateGame(ClientSocket* client) {

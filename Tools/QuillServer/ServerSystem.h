@@ -4,7 +4,7 @@
 
 #include "ServerSettings.h"
 
-#include "Network/Stream.h"
+#include "Main/Stream.h"
 
 #include <cstdint>
 #include <memory>
@@ -26,12 +26,16 @@ public:
 
     // Opens and binds the discovery and listening sockets; failures are fatal.
     void Initialize();
-    // One poll of every socket, waiting at most timeoutMs; drops the clients that ended.
+    // One poll of every socket, waiting at most timeoutMs: a bounded read from each readable
+    // client, whose frames are queued for their receivers; drops the clients that ended.
     void Update(int timeoutMs);
-    // Each running game, in creation order, sends at most one tick.
+    // Each running game, in creation order, queues at most one tick.
     void Tick(float dt);
+    // One send to each client with queued output, so a client's relayed frames and ticks of
+    // a pass leave together.
+    void FlushOutput();
     // One pass of the main loop: poll until input comes, the next tick is due or maxWaitMs
-    // passes; then the log flush and the ticks, timed by the millisecond clock.
+    // passes; then the log flush, the ticks (timed by the millisecond clock) and the sends.
     void RunPass(int maxWaitMs);
 
     ServerGame* CreateGame(ClientSocket* client);

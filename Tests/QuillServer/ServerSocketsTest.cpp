@@ -8,6 +8,7 @@
 #include "Network/Protocol.h"
 #include "Platform/Platform.h"
 #include "Support/FrameBytes.h"
+#include "Support/TrackedClient.h"
 
 #include <gtest/gtest.h>
 
@@ -19,17 +20,6 @@
 namespace {
 
 constexpr int kClients = 5;
-
-// A client socket that clears the test's pointer to it when the server deletes it.
-class TrackedClient : public ClientSocket {
-public:
-    TrackedClient(Platform::SocketHandle handle, size_t outputLimit, TrackedClient*& slot)
-        : ClientSocket(handle, Platform::SocketAddress{Platform::kLoopbackIp, 1}, outputLimit), m_slot(slot) {}
-    ~TrackedClient() override { m_slot = nullptr; }
-
-private:
-    TrackedClient*& m_slot;
-};
 
 class ServerSocketsTest : public ::testing::Test {
 protected:
@@ -52,22 +42,15 @@ protected:
             if (m_clients[i])
                 continue;
             Platform::CloseSocket(m_peers[i]);
-            Platform::SocketHandle ours = Platform::kInvalidSocket;
-            ASSERT_TRUE(Platform::OpenSocketPair(ours, m_peers[i]));
-            ASSERT_TRUE(Platform::SetNonBlocking(ours, true) && Platform::SetNonBlocking(m_peers[i], true));
-            auto client = std::make_unique<TrackedClient>(ours, m_settings.clientOutputLimitBytes, m_clients[i]);
-            m_clients[i] = client.get();
-            g_serverSystem->AddSocket(std::move(client));
+            ASSERT_TRUE(AddTrackedClient(*g_serverSystem, m_settings.clientOutputLimitBytes, m_clients[i], m_peers[i]));
         }
     }
 
     // Reads what the server sent, as clients that keep reading.
     void Drain() {
         uint8_t scratch[8192];
-        for (Platform::SocketHandle peer : m_peers) {
-            while (peer != Platform::kInvalidSocket && Platform::ReceiveBytes(peer, scratch, sizeof(scratch)) > 0) {
-            }
-        }
+        for (Platform::SocketHandle peer : m_peers)
+            DrainSocket(peer, scratch, sizeof(scratch));
     }
 
     ServerSettings m_settings;
@@ -141,6 +124,7 @@ TEST_F(ServerSocketsTest, RandomClientStreamsKeepTheGamesConsistent) {
         if (rng() % 4 == 0)
             g_serverSystem->Tick(kTickSeconds);
         if (rng() % 3 == 0) {
+            g_serverSystem->FlushOutput();
             g_serverSystem->Update(0);
             Reconnect();
         }

@@ -2,6 +2,7 @@
 // menus or sound, drawn on a real driver from the camera that follows the local hero. The
 // frame is saved as "quill_tutorial_frame.png" in the test's temporary folder.
 #include "Base/Log.h"
+#include "Game/EmitterComponent.h"
 #include "Game/Game.h"
 #include "Game/Level.h"
 #include "Game/RenderComponent.h"
@@ -11,6 +12,7 @@
 #include "Main/Core.h"
 #include "Main/EngineSystemFactory.h"
 #include "Support/GLTestContext.h"
+#include "Support/LogCapture.h"
 #include "Support/NetworkRig.h"
 #include "Support/TestFiles.h"
 
@@ -38,11 +40,11 @@ public:
             EmitterComponent::SetParticleManager(nullptr);
     }
     void CreatePersistentSystems(std::vector<ISystem*>& systems) override {
-        systems.push_back(Graphics::Create(GLTestContext::Width(), GLTestContext::Height(), QUILL_DATA_ROOT));
-        g_graphics->SetFramePasses(&m_particles);
+        CreateGraphics(systems, GLTestContext::Width(), GLTestContext::Height(), QUILL_DATA_ROOT);
+        g_graphics->AddFramePass(FRAME_PARTICLES, &m_particles);
         m_particles.Init(g_graphics->m_resources);
         EmitterComponent::SetParticleManager(&m_particles.GetManager());
-        systems.push_back(InputSystem::Create());
+        CreateInput(systems);
         CreateNetwork(systems);
     }
 
@@ -144,10 +146,10 @@ TEST_F(GLTutorialFrameTest, HeroStandsLitAtTheCentreOfTheTutorialLevel) {
         // Without its render component the same window shows no blue: the blue is the hero.
         RenderComponent* render = static_cast<RenderComponent*>(hero->GetComponent(CT_RENDER));
         ASSERT_TRUE(render);
-        g_graphics->RegisterRenderComponent(false, render);
+        g_graphics->RemoveRenderComponent(render);
         RunFrames(1);
         const int floorBlue = CountBluePixels(centre);
-        g_graphics->RegisterRenderComponent(true, render);
+        g_graphics->AddRenderComponent(render);
         EXPECT_GT(heroBlue, 4) << "without the hero " << floorBlue;
         EXPECT_EQ(floorBlue, 0) << "with the hero " << heroBlue;
 

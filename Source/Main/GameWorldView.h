@@ -1,6 +1,7 @@
 // The renderer's view of the running game: entities by id, the level's tiles and their
 // light counts, the game time, the human players' scores and the physics system's bodies and
-// triggers under a ground point (none while no physics system runs).
+// triggers under a ground point (none while no physics system runs). The system factory
+// gives it to the graphics system.
 #pragma once
 
 #include "Graphics/RenderSeams.h"

@@ -1,6 +1,7 @@
 // The renderer's view of a running game: entity positions by id, the level grid and its
 // light counts, the clock and the HUD players, and the empty answers without a world.
-#include "Graphics/GameWorldView.h"
+#include "Main/GameWorldView.h"
+
 #include "Game/WorldFixture.h"
 #include "Physics/Physics.h"
 

@@ -5,10 +5,11 @@
 
 #include "Base/Log.h"
 #include "Game/Game.h"
-#include "InputTestEvents.h"
+#include "Input/InputTestEvents.h"
 #include "Main/Core.h"
 #include "Main/EngineSystemFactory.h"
 #include "Network/Network.h"
+#include "Support/LogCapture.h"
 #include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ using namespace InputCode;
 class HeadlessInputFactory : public EngineSystemFactory {
 public:
     void CreatePersistentSystems(std::vector<ISystem*>& systems) override {
-        systems.push_back(InputSystem::Create());
+        CreateInput(systems);
         CreateNetwork(systems);
     }
 };

@@ -7,6 +7,10 @@
 #include "Network/Protocol.h"
 #include "Platform/Platform.h"
 #include "Support/FrameBytes.h"
+#include "Support/LogCapture.h"
+#include "Support/LoopbackPeers.h"
+#include "Support/ScriptedServer.h"
+#include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +21,7 @@
 #include <iterator>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -50,10 +55,11 @@ public:
     ~TestClient() { Platform::CloseSocket(m_socket); }
 
     // Sends what the socket takes; a full socket buffer leaves the rest unsent.
-    size_t Send(const Bytes& bytes) {
-        const int sent = Platform::SendBytes(m_socket, bytes.data(), bytes.size());
+    size_t Send(const uint8_t* data, size_t count) {
+        const int sent = Platform::SendBytes(m_socket, data, count);
         return sent < 0 ? 0 : static_cast<size_t>(sent);
     }
+    size_t Send(const Bytes& bytes) { return Send(bytes.data(), bytes.size()); }
     void SendAll(const Bytes& bytes) { EXPECT_EQ(Send(bytes), bytes.size()); }
     // One send per byte, with server passes between, so the server receives the frame in
     // pieces (how many pieces TCP makes of them does not change what must arrive).
@@ -81,8 +87,14 @@ public:
             }
             m_assembler.Feed(buffer, static_cast<size_t>(received));
             Frame frame;
-            while (m_assembler.Next(frame) == FrameStatus::Complete)
+            while (m_assembler.Next(frame) == FrameStatus::Complete) {
+                if (frame.type == NWMSG_ENGINE_MSG) {
+                    ++m_engineFrames;
+                    if (!m_keepEngineFrames)
+                        continue;
+                }
                 m_frames.emplace_back(frame.bytes, frame.bytes + frame.sizeBytes);
+            }
             EXPECT_FALSE(m_assembler.HasFailed()) << m_assembler.FailureReason();
         }
     }
@@ -108,6 +120,8 @@ public:
     }
 
     std::vector<Bytes> m_frames;
+    int m_engineFrames = 0;         // every engine frame received, kept or not
+    bool m_keepEngineFrames = true; // false: engine frames are only counted (floods)
     bool m_reading = true;
     bool m_closedByServer = false;
 
@@ -138,9 +152,22 @@ protected:
 
     // Runs server passes and reads every client until the condition holds or time runs out.
     bool WaitFor(const std::function<bool()>& condition, uint32_t timeoutMs = 5000) {
+        return WaitWithPasses([] { g_serverSystem->RunPass(1); }, condition, timeoutMs);
+    }
+    // As WaitFor, with passes that poll, read and send but queue no ticks.
+    bool WaitForWithoutTicks(const std::function<bool()>& condition, uint32_t timeoutMs = 5000) {
+        return WaitWithPasses(
+            [] {
+                g_serverSystem->Update(1);
+                g_serverSystem->FlushOutput();
+            },
+            condition, timeoutMs);
+    }
+    bool WaitWithPasses(const std::function<void()>& pass, const std::function<bool()>& condition,
+                        uint32_t timeoutMs) {
         const uint32_t start = Platform::NowMs();
         for (;;) {
-            g_serverSystem->RunPass(1);
+            pass();
             for (auto& c : m_clients)
                 c->Pump();
             if (condition())
@@ -443,6 +470,122 @@ TEST_F(ServerTest, ClientThatNeverReadsIsDroppedWhileOtherGamesTick) {
     EXPECT_TRUE(KeepsTicking(first));
 }
 
+// Game A only reads while one member of game B sends valid engine frames as fast as its socket
+// takes them. Ticks are counted over seconds of the server's own clock, as the server
+// runs in this thread.
+TEST_F(ServerTest, FloodingMemberNeitherStallsAnotherGameNorLosesItsRelay) {
+    std::vector<TestClient*> steady = RunningGame();
+    std::vector<TestClient*> flooded = RunningGame();
+    for (TestClient* c : flooded)
+        c->m_keepEngineFrames = false;
+    Bytes burst;
+    for (int i = 0; i < 4096; ++i) {
+        const Bytes frame = StopMovingFrame(1);
+        burst.insert(burst.end(), frame.begin(), frame.end());
+    }
+    std::vector<TestClient*> everyone = steady;
+    everyone.insert(everyone.end(), flooded.begin(), flooded.end());
+    std::vector<int> ticksBefore;
+    for (TestClient* c : everyone)
+        ticksBefore.push_back(c->Count(NWMSG_TICK));
+    const uint32_t start = Platform::NowMs();
+    uint32_t now = start;
+    size_t at = 0;
+    uint64_t floodBytes = 0;
+    while ((now = Platform::NowMs()) - start < 4000) {
+        // Whole frames only: a partial send is continued from where it stopped.
+        const size_t sent = flooded[0]->Send(burst.data() + at, burst.size() - at);
+        at = (at + sent) % burst.size();
+        floodBytes += sent;
+        g_serverSystem->RunPass(1);
+        for (auto& c : m_clients)
+            c->Pump();
+    }
+    const double seconds = (now - start) / 1000.0;
+    for (size_t i = 0; i < everyone.size(); ++i) {
+        SCOPED_TRACE(i < steady.size() ? "steady game client " + std::to_string(i)
+                                        : "flooded game client " + std::to_string(i - steady.size()));
+        EXPECT_FALSE(everyone[i]->m_closedByServer);
+        const double perSecond = (everyone[i]->Count(NWMSG_TICK) - ticksBefore[i]) / seconds;
+        EXPECT_GE(perSecond, 58.0);
+        EXPECT_LE(perSecond, 62.0);
+    }
+    // The flood is relayed to its whole game, the flooder included, and to no one else.
+    EXPECT_GT(floodBytes, 100u * 1024u);
+    for (TestClient* c : flooded)
+        EXPECT_GT(c->m_engineFrames, 1000);
+    for (TestClient* c : steady)
+        EXPECT_EQ(c->m_engineFrames, 0);
+}
+
+// The tick schedule driven pass by pass: dt values as the millisecond clock gives them, and
+// passes that come late. An engine frame sent after the passes marks the end of the ticks.
+TEST_F(ServerTest, TicksFollowTheScheduleOnePerPassAndALongBacklogIsSkipped) {
+    std::vector<TestClient*> game = RunningGame();
+    const ServerGame& serverGame = *g_serverSystem->Games()[0];
+    LogCapture log;
+    // The ticks game[1] has received once an engine frame sent now has come back: the server
+    // queues it after every tick it sent before.
+    auto settledTicks = [&] {
+        const int marks = game[1]->m_engineFrames;
+        game[0]->SendAll(StopMovingFrame(7));
+        EXPECT_TRUE(WaitForWithoutTicks([&] { return game[1]->m_engineFrames > marks; }));
+        return game[1]->Count(NWMSG_TICK);
+    };
+    // Starts just past a tick boundary, whatever the real passes so far left over, and returns
+    // the ticks the passes sent.
+    auto ticksOf = [&](const std::vector<float>& passes) {
+        g_serverSystem->Tick(serverGame.SecondsUntilTick() + 1e-6f);
+        g_serverSystem->FlushOutput();
+        const int before = settledTicks();
+        for (float dt : passes) {
+            g_serverSystem->Tick(dt);
+            g_serverSystem->FlushOutput();
+        }
+        return settledTicks() - before;
+    };
+    std::mt19937 rng(17);
+    std::vector<float> clockPasses;
+    uint32_t totalMs = 0;
+    while (totalMs < 10000) {
+        const uint32_t ms = std::min<uint32_t>(rng() % 4, 10000 - totalMs);
+        clockPasses.push_back(float(ms) / 1000.0f);
+        totalMs += ms;
+    }
+    const float tick = kTickSeconds;
+    struct Row {
+        const char* name;
+        std::vector<float> passes;
+        int fewest, most;
+        bool skipLogged;
+    };
+    const Row rows[] = {
+        {"ten seconds of 1 ms passes", std::vector<float>(10000, 0.001f), 599, 601, false},
+        {"ten seconds of 0 to 3 ms passes", clockPasses, 599, 601, false},
+        {"four ticks late: paid one per pass", {4.5f * tick, 0, 0, 0, 0, 0}, 4, 4, false},
+        {"four ticks late, no pass between", {4.5f * tick}, 1, 1, false},
+        {"five ticks late: skipped", {5.5f * tick, 0, 0, 0, 0, 0}, 1, 1, true},
+        {"a one second stall: skipped", {1.0f, 0, 0, 0, 0, 0}, 1, 1, true},
+        {"a ten second stall, then on time", {10.0f, 0, 0, tick, tick, 0}, 3, 3, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string logBefore = log.Text();
+        const int ticks = ticksOf(row.passes);
+        EXPECT_GE(ticks, row.fewest);
+        EXPECT_LE(ticks, row.most);
+        const std::string logged = log.Text().substr(logBefore.size());
+        const size_t at = logged.find("ticks behind; skipping");
+        EXPECT_EQ(at != std::string::npos, row.skipLogged) << logged;
+        if (at != std::string::npos) {
+            EXPECT_EQ(logged.find("ticks behind", at + 1), std::string::npos) << "one line per skip: " << logged;
+        }
+    }
+    for (TestClient* c : game) {
+        EXPECT_FALSE(c->m_closedByServer);
+    }
+}
+
 TEST_F(ServerTest, ConnectionsPastTheClientLimitAreRefused) {
     for (size_t i = 0; i < kMaxServerClients; ++i)
         Connect();
@@ -471,63 +614,26 @@ TEST_F(ServerTest, RestartedServerBindsTheSamePortAtOnce) {
 
 // A free loopback port for both UDP and TCP: the OS picks a TCP port, and the test checks
 // the same UDP port can be bound too.
-uint16_t FreeLoopbackPort() {
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        Platform::SocketHandle tcp = Platform::OpenTcpSocket();
-        Platform::SocketHandle udp = Platform::OpenUdpSocket();
-        Platform::SocketAddress bound;
-        uint16_t port = 0;
-        if (Platform::BindSocket(tcp, {Platform::kLoopbackIp, 0}) && Platform::GetLocalAddress(tcp, bound) &&
-            Platform::BindSocket(udp, {Platform::kLoopbackIp, bound.port}))
-            port = bound.port;
-        Platform::CloseSocket(tcp);
-        Platform::CloseSocket(udp);
-        if (port)
-            return port;
-    }
-    return 0;
-}
-
 // The QuillServer program itself: options, data folder files, a game and a clean stop.
 TEST(ServerBinaryTest, ServesAGameOnTheGivenPortAndStopsOnRequest) {
     const std::filesystem::path docs = std::filesystem::temp_directory_path() /
                                        ("quill_server_" + std::to_string(Platform::NowMs()));
     std::filesystem::create_directories(docs);
-    const uint16_t port = FreeLoopbackPort();
+    const uint16_t port = FreeLoopbackPortPair();
     ASSERT_NE(port, 0);
-    const int pid = Platform::StartProcess(QUILL_SERVER_BINARY, {"-port", std::to_string(port), "-bind", "127.0.0.1"},
-                                           {"XDG_DOCUMENTS_DIR=" + docs.string()}, docs / "console.txt");
+    const int pid = StartServerProgram(QUILL_SERVER_BINARY, port, docs);
     ASSERT_GT(pid, 0);
-
-    // Probe until the server answers: it is ready once it has bound both sockets.
-    Platform::SocketHandle udp = Platform::OpenUdpSocket();
-    const Bytes probe = U32s({NWMSG_SEARCH_SERVER});
-    bool found = false;
-    const uint32_t start = Platform::NowMs();
-    while (!found && Platform::NowMs() - start < 5000) {
-        Platform::SendTo(udp, probe.data(), probe.size(), {Platform::kLoopbackIp, port});
-        Platform::PollEntry entry;
-        entry.handle = udp;
-        if (Platform::PollSockets(&entry, 1, 20) > 0 && entry.readable) {
-            uint8_t reply[16];
-            Platform::SocketAddress from;
-            found = Platform::ReceiveFrom(udp, reply, sizeof(reply), from) == 4 && LoadU32LE(reply) == NWMSG_SERVER_FOUND;
-        }
-    }
-    Platform::CloseSocket(udp);
+    const bool found = WaitForServerAnswer(port);
     EXPECT_TRUE(found);
 
     std::vector<std::unique_ptr<TestClient>> clients;
     auto waitFor = [&](const std::function<bool()>& condition) {
-        const uint32_t t0 = Platform::NowMs();
-        while (Platform::NowMs() - t0 < 5000) {
-            for (auto& c : clients)
-                c->Pump();
-            if (condition())
-                return true;
-            Platform::SleepMs(1);
-        }
-        return false;
+        return WaitUntil(
+            [&] {
+                for (auto& c : clients)
+                    c->Pump();
+            },
+            condition);
     };
     if (found) {
         for (int i = 0; i < 4; ++i) {

@@ -1,6 +1,6 @@
 // The world's session over the network system: hostile player counts and indexes from a
 // server or a replay header, the level file and restart, and the replay camera's player.
-#include "Game/GameSession.h"
+#include "Main/NetworkGameSession.h"
 
 #include "Game/WorldFixture.h"
 

@@ -1,13 +1,14 @@
 // Pushed key, mouse and controller events played through the input system into a local game:
 // the game gets the hero's moves and attacks at their steps, and the recording of that run
 // plays back the same messages after the same steps.
-#include "Input/EngineInputServices.h"
+#include "Main/EngineInputServices.h"
 
 #include "Base/Random.h"
 #include "Input/InputSystem.h"
-#include "InputTestEvents.h"
+#include "Input/InputTestEvents.h"
 #include "Main/EventRouter.h"
 #include "Main/Messages.h"
+#include "Support/LogCapture.h"
 #include "Support/NetworkRig.h"
 #include "Support/TestFiles.h"
 

@@ -1,10 +1,11 @@
 // The game input on the running engine's services: world changes reach the game through
 // the network system (recorded in a local game, dropped in a replay), broadcasts go straight
 // to every system, and the cheat keys need both the option and a local or replay game.
-#include "Input/EngineInputServices.h"
+#include "Main/EngineInputServices.h"
 
 #include "Input/GameInput.h"
 #include "Main/Messages.h"
+#include "Support/LogCapture.h"
 #include "Support/NetworkRig.h"
 #include "Support/TestFiles.h"
 

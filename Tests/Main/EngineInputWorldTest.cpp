@@ -1,6 +1,6 @@
 // The input services over a loaded world: the local player's hero with its place and facing,
 // the level's tile size, the heroes of the human players, and the hero lost when it dies.
-#include "Input/EngineInputServices.h"
+#include "Main/EngineInputServices.h"
 
 #include "Game/WorldFixture.h"
 #include "Input/GameInput.h"

@@ -1,5 +1,5 @@
 // Field-by-field little-endian stream buffers; floats travel as their IEEE 754 bits.
-#include "Network/Stream.h"
+#include "Main/Stream.h"
 
 #include "Base/Assert.h"
 

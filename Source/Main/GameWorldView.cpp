@@ -1,5 +1,5 @@
 // Answers the renderer's questions from the game's globals.
-#include "Graphics/GameWorldView.h"
+#include "Main/GameWorldView.h"
 
 #include "Base/Log.h"
 #include "Game/Game.h"

@@ -1,6 +1,6 @@
 // The engine side of the input services: the Core, the network system, the world and the
 // graphics system's picking.
-#include "Input/EngineInputServices.h"
+#include "Main/EngineInputServices.h"
 
 #include "Game/Game.h"
 #include "Graphics/Graphics.h"

@@ -1,5 +1,5 @@
 // The session read from the network system, and the replay camera's choice of player.
-#include "Game/GameSession.h"
+#include "Main/NetworkGameSession.h"
 
 #include "Base/Assert.h"
 #include "Game/Entity.h"
