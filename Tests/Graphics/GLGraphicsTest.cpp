@@ -309,6 +309,21 @@ TEST_F(GLGraphicsTest, LitCubeShowsAtTheCentreOnlyOnALitTileWithALight) {
         EXPECT_EQ(centre[1] > 0.2f, row.shows) << centre[0] << " " << centre[1] << " " << centre[2];
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
+    // Without any light the game draws nothing there, the level editor still draws the cube
+    // (here in the shader's faint self-light).
+    class NoTint : public IComponentHighlight {
+    public:
+        glm::vec3 GetHighlightTint(const IRenderComponent&) override { return glm::vec3(0.0f); }
+    } editor;
+    g_lightList.clear();
+    component.settings.alwaysDrawn = true;
+    graphics->Update(1.0f / 60.0f);
+    EXPECT_EQ(CentreOf(GL_BACK)[1], 0.0f);
+    graphics->SetComponentHighlight(&editor);
+    graphics->Update(1.0f / 60.0f);
+    EXPECT_GT(CentreOf(GL_BACK)[1], 0.05f);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    graphics->SetComponentHighlight(nullptr);
     // The cube's top is nearer than the far plane; the top window row is clamped into the
     // framebuffer and reads a real depth.
     glm::vec3 world(0.0f);
