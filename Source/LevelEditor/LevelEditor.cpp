@@ -21,6 +21,7 @@
 #include "Game/TriggerBody.h"
 #include "Graphics/FollowCamera.h"
 #include "Graphics/FreeCamera.h"
+#include "Graphics/Graphics.h"
 #include "Graphics/Material.h"
 #include "Graphics/ParticleEmitter.h"
 #include "Main/Core.h"
@@ -75,6 +76,10 @@ LevelEditor::LevelEditor(const LevelEditorServices& services) : m_services(servi
 }
 
 LevelEditor::~LevelEditor() {
+    if (m_services.graphics) {
+        m_services.graphics->RemoveFramePass(this);
+        m_services.graphics->SetComponentHighlight(nullptr);
+    }
     ClearSelection();
     if (m_started)
         TwTerminate();
@@ -114,6 +119,10 @@ void LevelEditor::Initialize() {
     MarkSaved();
     Settings().globalAmbient = 0.5f;
     *m_services.ambientColour = glm::vec3(0.5f);
+    if (m_services.graphics) {
+        m_services.graphics->AddFramePass(FRAME_OVERLAY, this);
+        m_services.graphics->SetComponentHighlight(this);
+    }
     LevelEditorCreated created;
     created.m_input = &m_input;
     if (g_core)
@@ -565,7 +574,7 @@ void LevelEditor::Draw() {
         TwDraw();
 }
 
-glm::vec3 LevelEditor::GetHighlightTint(const IRenderComponent& component) const {
+glm::vec3 LevelEditor::GetHighlightTint(const IRenderComponent& component) {
     const Entity* owner = component.GetOwnerEntity();
     if (!m_selected || !owner)
         return glm::vec3(0.0f);

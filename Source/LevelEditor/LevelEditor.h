@@ -10,6 +10,7 @@
 // entry has nothing to act on does nothing.
 #pragma once
 
+#include "Graphics/FramePass.h"
 #include "LevelEditor/LevelEditorInput.h"
 #include "LevelEditor/TweakBar.h"
 #include "Main/ISystem.h"
@@ -26,6 +27,7 @@ class CFreeCamera;
 class EmitterComponent;
 class Entity;
 class FollowCamera;
+class Graphics;
 class IDebugLines;
 class IDesignResources;
 class IRenderComponent;
@@ -69,11 +71,14 @@ struct LevelEditorServices {
     bool* freeCameraMode = nullptr;           // required; true: the free camera is in use
     glm::vec3* ambientColour = nullptr;       // required; the main pass's global ambient
     IDebugLines* lines = nullptr;             // where the grid goes; null draws none
+    // Draws the bars last in every frame and asks the editor's tint in its main pass while
+    // the editor lives; null (tests) draws nothing.
+    Graphics* graphics = nullptr;
     int windowWidth = 0;                      // pixels, at the editor's start
     int windowHeight = 0;
 };
 
-class LevelEditor : public ISystem {
+class LevelEditor : public ISystem, public IFramePass, public IComponentHighlight {
 public:
     // Allocates the editor and sets g_levelEditor; the Core owns the result.
     static LevelEditor* Create(const LevelEditorServices& services);
@@ -93,9 +98,13 @@ public:
 
     // The grid (for the next frame's debug lines) and the bars; at the end of every frame.
     void Draw();
+    void Draw(const FrameView& frame) override {
+        (void)frame;
+        Draw();
+    }
     // The main pass's tint of one drawn component: red for the selection and its definition,
     // green for its render definition, blue for its body definition; (0, 0, 0) for none.
-    [[nodiscard]] glm::vec3 GetHighlightTint(const IRenderComponent& component) const;
+    [[nodiscard]] glm::vec3 GetHighlightTint(const IRenderComponent& component) override;
 
     // The level the editor saves (may be null) and its file, whose name is looked up in the
     // level list.
