@@ -55,8 +55,10 @@ class IEntityPicker {
 public:
     virtual ~IEntityPicker() = default;
     // The entity under a window pixel (origin top-left), null for none; world gets the
-    // ground point there.
+    // ground point there, or the drawn point a depth pick found.
     virtual Entity* PickObject(const glm::vec2& point, glm::vec3& world) = 0;
+    // The ground-plane point under a window pixel; false when there is none.
+    virtual bool PickGround(const glm::vec2& point, glm::vec3& world) = 0;
 };
 
 // What the editor is given by the program. None of it is owned; all of it outlives the editor.

@@ -9,6 +9,7 @@
 
 #include <glm/vec3.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -103,17 +104,28 @@ void LevelEditorInput::OnMouseMove(const glm::vec2& position) {
     m_lastMouse = position;
 }
 
-void LevelEditorInput::DragSelection(const glm::vec2& position) {
-    glm::vec3 world(0.0f);
-    m_editor.Services().picker->PickObject(position, world);
+glm::vec2 LevelEditorInput::PlaceOnMap(const glm::vec2& point) const {
     const LevelEditorSettings& settings = m_editor.Settings();
-    const bool snap = settings.snapToTile && settings.tileSize > 0;
-    glm::vec2 target(world.x, world.y);
-    if (snap)
-        target = SnapToTile(target, settings.tileSize);
+    // Inside the map: the level file keeps no place left of or below it, and nothing beyond
+    // its tiles can be reached in the game.
+    const float tile = static_cast<float>(std::max(settings.tileSize, 1));
+    const float right = static_cast<float>(std::max(settings.mapWidth, 1)) * tile;
+    const float top = static_cast<float>(std::max(settings.mapHeight, 1)) * tile;
+    glm::vec2 p(std::clamp(point.x, 0.0f, std::nextafter(right, 0.0f)), std::clamp(point.y, 0.0f, std::nextafter(top, 0.0f)));
+    if (settings.snapToTile)
+        p = SnapToTile(p, std::max(settings.tileSize, 1));
+    return p;
+}
+
+void LevelEditorInput::DragSelection(const glm::vec2& position) {
+    // The ground under the cursor, not what is drawn there: over a wall's top or the empty
+    // sky a depth pick would carry the entity up the wall or off to the far plane.
+    glm::vec3 world(0.0f);
+    if (!m_editor.Services().picker->PickGround(position, world))
+        return;
     Entity* selected = m_editor.GetSelected();
     const glm::vec2 before = selected->GetPosition();
-    selected->SetPosition(target);
+    selected->SetPosition(PlaceOnMap(glm::vec2(world.x, world.y)));
     if (!m_group)
         return;
     const glm::vec2 delta = selected->GetPosition() - before;
@@ -123,12 +135,8 @@ void LevelEditorInput::DragSelection(const glm::vec2& position) {
         if (entry.second != selected && entry.second->GetDef() == selected->GetDef() && !entry.second->IsDestroyed())
             others.push_back(entry.second);
     }
-    for (Entity* other : others) {
-        glm::vec2 moved = other->GetPosition() + delta;
-        if (snap)
-            moved = SnapToTile(moved, settings.tileSize);
-        other->SetPosition(moved);
-    }
+    for (Entity* other : others)
+        other->SetPosition(PlaceOnMap(other->GetPosition() + delta));
 }
 
 void LevelEditorInput::OnMouseWheel(int x, int y) {

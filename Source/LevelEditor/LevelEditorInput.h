@@ -1,6 +1,7 @@
 // The level editor's input handler: the left button picks, double-clicks into moving and ends
-// a move or a placement, the mouse drags the moved entity (snapped to tile centres when the
-// editor snaps, with every entity of its definition while left shift is held), the right
+// a move or a placement, the mouse drags the moved entity over the map's ground (snapped to
+// tile centres when the editor snaps, with every entity of its definition while left shift is
+// held), the right
 // button drags the free camera and the wheel zooms. Events reach it only after the tweak bars
 // have declined them.
 #pragma once
@@ -45,6 +46,8 @@ private:
     // The moved entity follows the ground point under the mouse, its definition's entities
     // by the same offset while shift is held.
     void DragSelection(const glm::vec2& position);
+    // A point kept inside the map, snapped to its tile's centre when the editor snaps.
+    [[nodiscard]] glm::vec2 PlaceOnMap(const glm::vec2& point) const;
 
     LevelEditor& m_editor;
     bool m_cameraDrag = false;

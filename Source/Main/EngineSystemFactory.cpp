@@ -50,6 +50,9 @@ public:
     Entity* PickObject(const glm::vec2& point, glm::vec3& world) override {
         return g_graphics ? g_graphics->PickObject(point, world) : nullptr;
     }
+    bool PickGround(const glm::vec2& point, glm::vec3& world) override {
+        return g_graphics && g_graphics->PickGroundPoint(point, world);
+    }
 };
 
 } // namespace

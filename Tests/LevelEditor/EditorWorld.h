@@ -101,7 +101,8 @@ private:
 };
 
 // Window pixels onto the ground at a tenth of a unit each; the entity is the physics' body
-// there, then its trigger, as the renderer's picking asks them.
+// there, then its trigger, as the renderer's picking asks them; where nothing stands the
+// point is a far one, as the renderer's depth pick gives over empty sky.
 class GroundPicker : public IEntityPicker {
 public:
     Entity* PickObject(const glm::vec2& point, glm::vec3& world) override {
@@ -112,7 +113,14 @@ public:
             return body->GetOwnerEntity();
         if (const TriggerVolume* trigger = g_physics->GetTriggerAt(ground))
             return trigger->GetOwnerEntity();
+        // As the renderer's depth pick over empty sky: the far plane's point.
+        world = glm::vec3(world.x + 500.0f, world.y + 500.0f, -400.0f);
         return nullptr;
+    }
+    bool PickGround(const glm::vec2& point, glm::vec3& world) override {
+        asked.push_back(point);
+        world = glm::vec3(point.x * 0.1f, point.y * 0.1f, 0.0f);
+        return true;
     }
     // The pixel above which a ground point lies, for clicks (the editor picks 10 px lower).
     static glm::vec2 ClickAt(const glm::vec2& ground) { return glm::vec2(ground.x * 10.0f, ground.y * 10.0f - 10.0f); }

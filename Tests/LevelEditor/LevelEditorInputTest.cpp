@@ -106,6 +106,29 @@ TEST_F(LevelEditorInputTest, AMovedEntityFollowsTheGroundPointSnappedWhenAsked) 
     EXPECT_EQ(crate->GetPosition(), glm::vec2(7.0f, 9.0f)) << "the click put it down";
 }
 
+TEST_F(LevelEditorInputTest, ADragFollowsTheGroundAndStaysOnTheMap) {
+    Start();  // 10 x 8 tiles of 2: the map spans 20 x 16
+    Entity* crate = First("Crate");
+    Select(crate);
+    LevelEditor::OnButton(&m_editor->m_moving);
+    const struct {
+        glm::vec2 ground;
+        bool snap;
+        glm::vec2 placed;
+    } rows[] = {
+        {{12.5f, 7.5f}, false, {12.5f, 7.5f}},  // empty floor: the ground, not the far point
+        {{25.0f, -3.0f}, false, {std::nextafter(20.0f, 0.0f), 0.0f}},
+        {{-4.0f, 30.0f}, true, {1.0f, 15.0f}},
+        {{25.0f, 17.0f}, true, {19.0f, 15.0f}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.ground.x) + "," + std::to_string(row.ground.y));
+        m_settings.snapToTile = row.snap;
+        MoveTo(row.ground);
+        EXPECT_EQ(Near(crate->GetPosition()), Near(row.placed));
+    }
+}
+
 TEST_F(LevelEditorInputTest, WithLeftShiftEveryEntityOfTheDefinitionMovesByTheSameOffset) {
     Start();
     const std::vector<Entity*> crates = EntitiesOf("Crate");  // at (5, 3) and (9, 3)
