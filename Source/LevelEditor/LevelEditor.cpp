@@ -514,10 +514,11 @@ bool LevelEditor::SaveDesign() {
     const std::string file = GetDesignTargetFile();
     if (!g_design->Save(file)) {
         Log("Level Editor: the design was not saved to %s", file.c_str());
-        SetStatus("DESIGN NOT SAVED: " + GetFileName(file));
+        SetStatus("DESIGN NOT SAVED");
         return false;
     }
-    SetStatus("Design saved: " + GetFileName(file));
+    Log("Level Editor: the design was saved to %s", file.c_str());
+    SetStatus("Design saved");
     return true;
 }
 
@@ -538,14 +539,15 @@ bool LevelEditor::SaveLevel() {
     m_level->m_mapSizeX = width;
     m_level->m_mapSizeY = height;
     m_level->m_tileSize = tile;
-    const std::string file = m_level->GetLevelFile() ? GetFileName(m_level->GetLevelFile()->GetFileName()) : "";
+    const std::string file = m_level->GetLevelFile() ? m_level->GetLevelFile()->GetFileName() : "";
     if (!saved) {
         Log("Level Editor: the level was not saved to %s", file.c_str());
-        SetStatus("LEVEL NOT SAVED: " + file);
+        SetStatus("LEVEL NOT SAVED");
         MarkModified();
         return false;
     }
-    SetStatus("Level saved: " + file);
+    Log("Level Editor: the level was saved to %s", file.c_str());
+    SetStatus("Level saved");
     MarkSaved();
     return true;
 }

@@ -483,11 +483,11 @@ TEST_F(LevelEditorTest, SavedLevelAndDesignReloadAsTheEditorLeftThem) {
     ASSERT_TRUE(m_editor->IsModified());
     LevelEditor::OnButton(&m_editor->m_saveLevelButton);
     EXPECT_FALSE(m_editor->IsModified());
-    EXPECT_STREQ(m_editor->GetSaveStatus(), "Level saved: Test.txt");
+    EXPECT_STREQ(m_editor->GetSaveStatus(), "Level saved");
     EXPECT_EQ(g_level->m_mapSizeX, 10) << "the loaded tiles keep their size";
     EXPECT_EQ(m_editor->GetDesignTargetFile(), "design.txt");
     LevelEditor::OnButton(&m_editor->m_saveDesignButton);
-    EXPECT_STREQ(m_editor->GetSaveStatus(), "Design saved: design.txt");
+    EXPECT_STREQ(m_editor->GetSaveStatus(), "Design saved");
     const std::vector<std::string> picture = WorldPicture();
 
     StopEditor();
@@ -512,10 +512,10 @@ TEST_F(LevelEditorTest, AFailedSaveIsShownLoggedAndLosesNothing) {
     LogCapture log;
     LevelEditor::OnButton(&m_editor->m_saveLevelButton);
     EXPECT_TRUE(m_editor->IsModified()) << "the bars stay red";
-    EXPECT_STREQ(m_editor->GetSaveStatus(), "LEVEL NOT SAVED: Test.txt");
+    EXPECT_STREQ(m_editor->GetSaveStatus(), "LEVEL NOT SAVED");
     LevelEditor::OnButton(&m_editor->m_saveDesignButton);
-    EXPECT_STREQ(m_editor->GetSaveStatus(), "DESIGN NOT SAVED: design.txt");
-    EXPECT_NE(log.Text().find("Level Editor: the level was not saved to Test.txt"), std::string::npos);
+    EXPECT_STREQ(m_editor->GetSaveStatus(), "DESIGN NOT SAVED");
+    EXPECT_NE(log.Text().find("Level Editor: the level was not saved to Levels/Test.txt"), std::string::npos);
     EXPECT_NE(log.Text().find("Level Editor: the design was not saved to design.txt"), std::string::npos);
     EXPECT_EQ(ReadWholeFile(m_folder.Path() / "Levels/Test.txt"), kEditorLevel);
     EXPECT_EQ(ReadWholeFile(m_folder.Path() / "design.txt"), kEditorDesign);

@@ -242,7 +242,8 @@ TEST_F(GLLevelEditorFrameTest, TheEditorShowsItsBarsEditsTheTutorialAndTheGamePl
     // l saves the level; the bars turn green again.
     PressKey(SDLK_l, SDL_SCANCODE_L);
     EXPECT_FALSE(g_levelEditor->IsModified()) << log.Text();
-    EXPECT_STREQ(g_levelEditor->GetSaveStatus(), "Level saved: TutorialLevel.txt");
+    EXPECT_STREQ(g_levelEditor->GetSaveStatus(), "Level saved");
+    EXPECT_NE(log.Text().find("Level Editor: the level was saved to Levels/TutorialLevel.txt"), std::string::npos);
 
     // Out of the editor and into a game on the saved level.
     SendAndChangeState<ExitGameMsg>();
