@@ -72,6 +72,7 @@ LevelEditor* LevelEditor::Create(const LevelEditorServices& services) {
 LevelEditor::LevelEditor(const LevelEditorServices& services) : m_services(services), m_input(*this) {
     QASSERT(services.settings && services.picker && services.resources && services.followCamera &&
             services.freeCamera && services.freeCameraMode && services.ambientColour);
+    m_gameZoom = services.followCamera->m_zoom;
     g_levelEditor = this;
 }
 
@@ -93,12 +94,14 @@ LevelEditor::~LevelEditor() {
 void LevelEditor::Initialize() {
     m_started = TwInit(TW_OPENGL_CORE, nullptr);
     if (!m_started) {
+        // The input handler still takes over: the one it replaces may belong to an editor
+        // that is gone.
         Log("Level Editor: the tweak bars did not start; the editor shows no panels");
+        HandOverInput();
         return;
     }
     FollowCamera& camera = *m_services.followCamera;
     camera.m_followedId = 0;
-    m_gameZoom = camera.m_zoom;
     FillLists();
     TwWindowSize(std::max(m_services.windowWidth, 1), std::max(m_services.windowHeight, 1));
     const TwStructMember vector3[] = {{"X", TW_TYPE_FLOAT, 0, " Min=0.1 Max=999999 Step=0.1 "},
@@ -123,6 +126,10 @@ void LevelEditor::Initialize() {
         m_services.graphics->AddFramePass(FRAME_OVERLAY, this);
         m_services.graphics->SetComponentHighlight(this);
     }
+    HandOverInput();
+}
+
+void LevelEditor::HandOverInput() {
     LevelEditorCreated created;
     created.m_input = &m_input;
     if (g_core)

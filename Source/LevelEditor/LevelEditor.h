@@ -250,6 +250,8 @@ private:
     TwType EnumType(const std::string& typeName) const;
 
     // Lists and selection, in LevelEditor.cpp.
+    // LevelEditorCreated with the input handler, through the Core.
+    void HandOverInput();
     void FillLists();
     void FillRenderPanel();
     void FillBodyPanels();
