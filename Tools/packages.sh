@@ -7,7 +7,7 @@ QUILL_PACKAGES=(
   liblua5.2-dev libluabind-dev libboost-dev
   libimgui-dev libvorbis-dev
   libgtest-dev libgmock-dev libbenchmark-dev libmimalloc-dev
-  libfreetype-dev fonts-dejavu-core libpng-dev
+  libfreetype-dev fonts-dejavu-core fonts-dejavu-extra libpng-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0
 )
 

@@ -33,3 +33,15 @@ void Component::Disable() {
     if (m_disable == 1)
         OnDisable();
 }
+
+void EnableComponents(const Entity& owner, std::initializer_list<ComponentType> types, bool enable) {
+    for (ComponentType type : types) {
+        Component* component = owner.GetComponent(type);
+        if (!component)
+            continue;
+        if (enable)
+            component->Enable();
+        else
+            component->Disable();
+    }
+}

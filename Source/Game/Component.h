@@ -7,6 +7,7 @@
 
 #include <glm/vec2.hpp>
 
+#include <initializer_list>
 #include <string>
 
 class Entity;
@@ -53,3 +54,7 @@ protected:
     ComponentDef* m_def = nullptr;  // owned by the design
     int m_disable = 0;
 };
+
+// One nesting Enable (enable) or Disable on each component of owner of the listed types that it
+// has: what items switched off while carried use.
+void EnableComponents(const Entity& owner, std::initializer_list<ComponentType> types, bool enable);

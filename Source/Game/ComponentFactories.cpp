@@ -1,16 +1,27 @@
 // The table of component create functions.
 #include "Game/ComponentFactories.h"
 
+#include "Game/Actor.h"
 #include "Game/AnimationComponent.h"
+#include "Game/AttachComponent.h"
 #include "Game/Body.h"
+#include "Game/CollectableComponent.h"
+#include "Game/Combat.h"
 #include "Game/Design.h"
 #include "Game/EmitterComponent.h"
+#include "Game/ExplodeComponent.h"
 #include "Game/HeadlessResources.h"
+#include "Game/Inventory.h"
+#include "Game/LifeComponent.h"
 #include "Game/LightComponent.h"
+#include "Game/ManaComponent.h"
+#include "Game/MinimapComponent.h"
 #include "Game/MoveComponent.h"
+#include "Game/Powerup.h"
 #include "Game/RenderComponent.h"
 #include "Game/SpriteAnimationComponent.h"
 #include "Game/TriggerBody.h"
+#include "Game/Weapon.h"
 
 ComponentCreateFn GetComponentFactory(ComponentType type) {
     switch (type) {
@@ -30,6 +41,28 @@ ComponentCreateFn GetComponentFactory(ComponentType type) {
         return &EmitterComponent::Create;
     case CT_SPRITEANIMATION:
         return &SpriteAnimationComponent::Create;
+    case CT_WEAPON:
+        return &Weapon::Create;
+    case CT_COMBAT:
+        return &Combat::Create;
+    case CT_EXPLODE:
+        return &ExplodeComponent::Create;
+    case CT_LIFE:
+        return &LifeComponent::Create;
+    case CT_MANA:
+        return &ManaComponent::Create;
+    case CT_COLLECTABLE:
+        return &CollectableComponent::Create;
+    case CT_MINIMAP:
+        return &MinimapComponent::Create;
+    case CT_POWERUP:
+        return &Powerup::Create;
+    case CT_INVENTORY:
+        return &Inventory::Create;
+    case CT_ACTOR:
+        return &Actor::Create;
+    case CT_ATTACH:
+        return &AttachComponent::Create;
     default:
         return nullptr;
     }

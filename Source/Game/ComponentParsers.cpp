@@ -12,6 +12,7 @@
 #include "Physics/Shape.h"
 
 #include <cctype>
+#include <cmath>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -30,6 +31,15 @@ Shape* ReadShape(const BlockReader& r) {
     if (strShape == "Circle")
         return new ShapeCircle(r.FiniteFloat("radius", 0.5f));
     return new ShapeAAB(r.FiniteFloat("width", 1.0f) / 2.0f, r.FiniteFloat("height", 1.0f) / 2.0f);
+}
+
+// A finite float that must not be negative: times, costs and factors that a negative value
+// would run backwards.
+float ReadNonNegative(const BlockReader& r, const char* key, float def) {
+    const float value = r.FiniteFloat(key, def);
+    if (value < 0.0f)
+        DESIGN_FAIL(r, key, "value >= 0", "must not be negative");
+    return value;
 }
 
 // A comma list of exactly two floats, else (0, 0).
@@ -222,9 +232,11 @@ WeaponType* ReadMissileWeapon(const BlockReader& r) {
     if (!missileWeap->m_missile)
         DESIGN_FAIL(r, "missile", "missileWeap->m_missile", "a missile weapon needs an entity defined before it");
     missileWeap->m_nozzle = ReadNozzle(r);
-    missileWeap->m_speed = r.Float("speed", 0.0f);
+    missileWeap->m_speed = r.FiniteFloat("speed", 0.0f);
     return missileWeap;
 }
+
+constexpr int kMaxSpawnGridSide = 32;
 
 WeaponType* ReadSpawnWeapon(const BlockReader& r) {
     SpawnWeapon* spawnWeap = new SpawnWeapon();
@@ -236,10 +248,15 @@ WeaponType* ReadSpawnWeapon(const BlockReader& r) {
     if (r.List("dimensions", items) && items.size() == 2) {
         spawnWeap->m_objectDimensions = glm::ivec2(PieceToInt(items[0]), PieceToInt(items[1]));
         DESIGN_ASSERT(r, "dimensions", spawnWeap->m_objectDimensions.x != 0 && spawnWeap->m_objectDimensions.y != 0);
+        // One shot makes x * y entities in one step.
+        const glm::ivec2 d = spawnWeap->m_objectDimensions;
+        if (d.x > kMaxSpawnGridSide || d.y > kMaxSpawnGridSide || d.x < -kMaxSpawnGridSide || d.y < -kMaxSpawnGridSide)
+            DESIGN_FAIL(r, "dimensions", "abs(dimensions) <= kMaxSpawnGridSide",
+                        "at most " + std::to_string(kMaxSpawnGridSide) + " objects each way");
     } else {
         DESIGN_FAIL(r, "dimensions", "!\"Dimensions must be specified\"", "dimensions are written x,y");
     }
-    spawnWeap->m_spacing = r.Float("spacing", 2.0f);
+    spawnWeap->m_spacing = r.FiniteFloat("spacing", 2.0f);
     return spawnWeap;
 }
 
@@ -247,9 +264,10 @@ void ParseWeapon(Design& design, TextSerializer& file, int block) {
     const BlockReader r(design, file, block);
     WeaponDef* pDef = new WeaponDef(r.GetName());
     pDef->m_sound = r.String("sound");
-    pDef->m_cooldown = r.Float("cooldown", 0.0f);
-    pDef->m_manaCost = r.Float("manacost", 0.0f);
-    pDef->m_movePenalty = r.Float("movepenalty", 0.0f);
+    // A negative or endless time would never let the weapon fire again or the attack end.
+    pDef->m_cooldown = ReadNonNegative(r, "cooldown", 0.0f);
+    pDef->m_manaCost = ReadNonNegative(r, "manacost", 0.0f);
+    pDef->m_movePenalty = ReadNonNegative(r, "movepenalty", 0.0f);
     pDef->m_damage = r.Int("damage", 0);
     pDef->m_droppable = r.Bool("droppable", false);
     pDef->m_continuous = r.Bool("continuous", true);
@@ -260,8 +278,8 @@ void ParseWeapon(Design& design, TextSerializer& file, int block) {
     const std::string animation = r.String("animation");
     pDef->m_animation = animation.empty() ? NUM_ANIMATION_TYPES : ReadAnimationName(animation);
     pDef->m_icon = r.String("icon");
-    pDef->m_startAttackTime = r.Float("startattacktime", 0.0f);
-    pDef->m_endAttackTime = r.Float("endattacktime", 0.0f);
+    pDef->m_startAttackTime = ReadNonNegative(r, "startattacktime", 0.0f);
+    pDef->m_endAttackTime = ReadNonNegative(r, "endattacktime", 0.0f);
 
     const std::string str = r.String("weapontype");
     DESIGN_ASSERT(r, "weapontype", str.size());
@@ -288,7 +306,7 @@ void ParseCombat(Design& design, TextSerializer& file, int block) {
 void ParseExplode(Design& design, TextSerializer& file, int block) {
     const BlockReader r(design, file, block);
     ExplodeDef* def = new ExplodeDef(r.GetName());
-    def->m_radius = r.Float("radius", 0.0f);
+    def->m_radius = ReadNonNegative(r, "radius", 0.0f);
     def->m_explodeOnContact = r.Bool("explodeoncontact", false);
     def->m_ignoreFriendly = r.Bool("ignorefriendly", true);
     def->m_ignoreSelf = r.Bool("ignoreself", true);
@@ -393,7 +411,7 @@ void ParseLife(Design& design, TextSerializer& file, int block) {
     const BlockReader r(design, file, block);
     LifeDef* def = new LifeDef(r.GetName());
     def->m_health = r.Int("health", 1);
-    def->m_lifetime = r.Float("lifetime", -1.0f);
+    def->m_lifetime = r.FiniteFloat("lifetime", -1.0f);
     def->m_fade = r.Bool("fade", false);
     const std::string fadeType = r.String("fadetype");
     if (fadeType == "Quadratic")
@@ -402,15 +420,22 @@ void ParseLife(Design& design, TextSerializer& file, int block) {
         def->m_fadeType = FADE_INVERSE;
     def->m_quadraticFactor =
         def->m_fadeType == FADE_QUADRATIC ? 1.0f / (def->m_lifetime * def->m_lifetime) : 1.0f;
+    // Fading divides by the lifetime, and an inverse fade without one would never show.
+    if (def->m_fade && def->m_lifetime == 0.0f)
+        DESIGN_FAIL(r, "lifetime", "!(fade && lifetime == 0)", "a fading life needs a lifetime above 0");
+    if (def->m_fade && def->m_fadeType == FADE_QUADRATIC && !std::isfinite(def->m_quadraticFactor))
+        DESIGN_FAIL(r, "lifetime", "std::isfinite(1 / (lifetime * lifetime))", "too short to fade");
+    if (def->m_fadeType == FADE_INVERSE && (!def->m_fade || def->m_lifetime < 0.0f))
+        DESIGN_FAIL(r, "fadetype", "fade && lifetime >= 0", "an inverse fade needs fade = 1 and a lifetime");
     Append(r, def);
 }
 
 void ParseMana(Design& design, TextSerializer& file, int block) {
     const BlockReader r(design, file, block);
     ManaDef* def = new ManaDef(r.GetName());
-    def->m_mana = r.Float("mana", 100.0f);
-    def->m_regen = r.Float("regen", 1.0f);
-    def->m_regenDelay = r.Float("regendelay", 1.0f);
+    def->m_mana = ReadNonNegative(r, "mana", 100.0f);
+    def->m_regen = r.FiniteFloat("regen", 1.0f);
+    def->m_regenDelay = r.FiniteFloat("regendelay", 1.0f);
     def->m_noMana = r.Entity("nomana");
     Append(r, def);
 }
@@ -566,21 +591,29 @@ void ParsePowerup(Design& design, TextSerializer& file, int block) {
     DESIGN_ASSERT(r, "powertype", type != PU_INVALID);
     info->m_type = type;
     switch (type) {
-    case PU_MOVE: info->m_maxSpeedBoost = r.Float("maxspeedboost", 0.0f); break;
+    case PU_MOVE: info->m_maxSpeedBoost = r.FiniteFloat("maxspeedboost", 0.0f); break;
     case PU_DISABLE: info->m_disabledMask = ReadComponentMask(r); break;
     case PU_COMBAT:
         info->m_damage = r.Int("damage", 0);
         info->m_cooldown = r.Float("cooldown", 0.0f);
         break;
-    case PU_LIGHT: info->m_radius = r.Float("radius", 0.0f); break;
-    case PU_ACTION: info->m_speedBoost = r.Float("speedboost", 1.0f); break;
+    case PU_LIGHT: info->m_radius = r.FiniteFloat("radius", 0.0f); break;
+    case PU_ACTION:
+        // Removal divides by it.
+        info->m_speedBoost = r.FiniteFloat("speedboost", 1.0f);
+        if (!(info->m_speedBoost > 0.0f))
+            DESIGN_FAIL(r, "speedboost", "speedboost > 0", "removal divides by it");
+        break;
     case PU_LIFE: DESIGN_FAIL(r, "powertype", "!\"TODO\"", "Life power-ups are not supported"); break;
     case PU_MANA:
     case PU_INVALID: break;
     }
     info->m_displayName = r.String("displayname");
     info->m_description = r.String("description");
-    info->m_expireTime = r.Float("expiretime", 2.0f);
+    // The effect ends when the time is up: it must be able to run out, and to start.
+    info->m_expireTime = r.FiniteFloat("expiretime", 2.0f);
+    if (!(info->m_expireTime > 0.0f))
+        DESIGN_FAIL(r, "expiretime", "m_expireTime > 0.0f", "a power-up must last some time");
     info->m_occupyInventorySlot = r.Bool("occupyinventoryslot", false);
     def->m_onPickup = r.Entity("onpickup");
     Append(r, def);

@@ -147,6 +147,14 @@ void MoveComponent::ApplyPowerup(const IMessage& msg) {
         m_speedFactor /= boost;
 }
 
+void MoveComponent::ScaleSpeedFactor(float factor, bool apply) {
+    QASSERT(factor > 0.0f && std::isfinite(factor));
+    if (apply)
+        m_speedFactor *= factor;
+    else
+        m_speedFactor /= factor;
+}
+
 void MoveComponent::SendMoveComplete(bool success) {
     MoveCompleteMsg msg;
     msg.m_entityId = m_owner->GetId();

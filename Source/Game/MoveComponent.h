@@ -41,6 +41,10 @@ public:
     void DisableDirection();
     void EnableDirection();
 
+    // Attacks slow the owner: the factor is multiplied by factor on apply and divided by it on
+    // removal. Asserts a positive finite factor.
+    void ScaleSpeedFactor(float factor, bool apply);
+
     bool IsDirectionDisabled() const { return m_directionDisabled > 0; }
     float GetSpeed() const { return m_speed; }  // world units per second, before the factor
     float GetSpeedFactor() const { return m_speedFactor; }

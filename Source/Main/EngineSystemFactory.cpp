@@ -18,6 +18,7 @@
 #include "Main/GraphicsDesignResources.h"
 #include "Main/ISystem.h"
 #include "Main/WindowsSystem.h"
+#include "Menus/Menus.h"
 #include "Network/Network.h"
 #include "Physics/Physics.h"
 
@@ -77,7 +78,17 @@ void EngineSystemFactory::CreatePersistentSystems(std::vector<ISystem*>& systems
     CreateInput(systems);
     systems.push_back(Audio::Create());
     CreateNetwork(systems);
-    systems.push_back(new PlaceholderSystem("MenuSystem"));
+    systems.push_back(MenuSystem::Create());
+}
+
+void EngineSystemFactory::ShowSplash() {
+    if (g_menuSystem != nullptr)
+        g_menuSystem->ShowSplash();
+}
+
+void EngineSystemFactory::ShowMainMenu() {
+    if (g_menuSystem != nullptr)
+        g_menuSystem->ShowMainMenu();
 }
 
 void EngineSystemFactory::CreateGraphics(std::vector<ISystem*>& systems, int width, int height,

@@ -24,6 +24,9 @@ public:
     void CreatePersistentSystems(std::vector<ISystem*>& systems) override;
     // Lua state, game logic, physics, then the user interface (game) or the editor.
     void CreateStateSystems(CoreState state, std::vector<ISystem*>& systems) override;
+    // The menu system's splash screens and main menu.
+    void ShowSplash() override;
+    void ShowMainMenu() override;
 
 protected:
     // The graphics system drawing the running game; rootFolder as Graphics::Create takes it.

@@ -5,11 +5,20 @@
 #include "Platform/Platform.h"
 
 #include <filesystem>
+#include <string>
 
 namespace {
 
-// The feedback form opened at exit with -survey.
-constexpr const char* kSurveyUrl = "https://hexesandhalls.example/survey";
+// With -survey, the feedback form named by QUILL_SURVEY_URL opens in the browser at exit.
+void OpenSurvey() {
+    const std::string url = Platform::GetEnv("QUILL_SURVEY_URL");
+    if (url.empty()) {
+        Log("No survey address is configured (QUILL_SURVEY_URL); opening nothing");
+        return;
+    }
+    if (!Platform::OpenWebPage(url))
+        Log("Could not open the survey address %s", url.c_str());
+}
 
 // Every asset path is relative, so the client runs inside its data root wherever it was
 // started from.
@@ -40,7 +49,7 @@ int main(int argc, char** argv) {
     g_core->Run();
     g_core->Shutdown();
     if (g_core->HasOption("survey"))
-        Platform::OpenWebPage(kSurveyUrl);
+        OpenSurvey();
     delete g_core;
     g_core = nullptr;
     CloseLog();

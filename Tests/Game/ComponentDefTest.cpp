@@ -257,7 +257,7 @@ TEST_F(ComponentDefTest, CombatExplodeScriptLifeManaCollectable) {
          }},
         {"script", "[S]\ntype = Script\n", [](DesignFixture& f) { EXPECT_EQ(f.Def<ScriptDef>("S")->m_messageHandler, ""); }},
         {"life", "[L]\ntype = Life\n[Q]\ntype = Life\nhealth = 5\nlifetime = 2\nfade = 1\nfadetype = Quadratic\n"
-                 "[I]\ntype = Life\nfadetype = Inverse\n[N]\ntype = Life\nfadetype = quadratic\nlifetime = 4\n",
+                 "[I]\ntype = Life\nfadetype = Inverse\nfade = 1\nlifetime = 3\n[N]\ntype = Life\nfadetype = quadratic\nlifetime = 4\n",
          [](DesignFixture& f) {
              const LifeDef* l = f.Def<LifeDef>("L");
              EXPECT_EQ(l->m_health, 1);
@@ -692,6 +692,41 @@ TEST_F(ComponentDefTest, MalformedBlocksStopTheLoad) {
         {"inventory weapon unknown", "[I]\ntype = Inventory\ninitialweapons = (0|Gun)\n",
          {"def->m_defaultWeapons[i] != NULL", "names no entity"}},
         {"actor noaction unknown", "[A]\ntype = Actor\nnoaction = Dots\n", {"pDef->m_noActionObject"}},
+        // Values a careless designer writes that would divide by zero, run backwards or never end.
+        {"weapon cooldown negative", rock + "[W]\ntype = Weapon\nweapontype = Missile\nmissile = Rock\ncooldown = -1\n",
+         {"Assert: value >= 0 [design.txt, block \"W\", key cooldown = \"-1\""}},
+        {"weapon wind-up endless", "[W]\ntype = Weapon\nweapontype = Melee\nstartattacktime = inf\n",
+         {"std::isfinite(value)", "block \"W\", key startattacktime = \"inf\""}},
+        {"weapon recovery negative", "[W]\ntype = Weapon\nweapontype = Melee\nendattacktime = -0.5\n",
+         {"value >= 0", "key endattacktime"}},
+        {"weapon move penalty negative", "[W]\ntype = Weapon\nweapontype = Melee\nmovepenalty = -2\n",
+         {"value >= 0", "key movepenalty = \"-2\""}},
+        {"weapon mana cost not a number", "[W]\ntype = Weapon\nweapontype = Melee\nmanacost = nan\n",
+         {"std::isfinite(value)", "key manacost"}},
+        {"missile speed endless", rock + "[W]\ntype = Weapon\nweapontype = Missile\nmissile = Rock\nspeed = 1e999\n",
+         {"std::isfinite(value)", "key speed"}},
+        {"spawn grid too large", rock + "[W]\ntype = Weapon\nweapontype = Spawn\nobject = Rock\ndimensions = 1000,1000\n",
+         {"abs(dimensions) <= kMaxSpawnGridSide", "key dimensions = \"1000,1000\""}},
+        {"weapon slot -1", "[W]\ntype = Weapon\nweapontype = Melee\nweaponslot = -1\n", {"key weaponslot = \"-1\""}},
+        {"explosion radius negative", "[X]\ntype = Explode\nradius = -3\n", {"value >= 0", "key radius"}},
+        {"life fading over no time", "[L]\ntype = Life\nlifetime = 0\nfade = 1\n",
+         {"!(fade && lifetime == 0) [design.txt, block \"L\", key lifetime = \"0\""}},
+        {"life fading quadratically over almost no time", "[L]\ntype = Life\nlifetime = 1e-30\nfade = 1\nfadetype = Quadratic\n",
+         {"std::isfinite(1 / (lifetime * lifetime))"}},
+        {"inverse fade without fade", "[L]\ntype = Life\nlifetime = 2\nfadetype = Inverse\n",
+         {"fade && lifetime >= 0", "key fadetype = \"Inverse\""}},
+        {"inverse fade without lifetime", "[L]\ntype = Life\nfade = 1\nfadetype = Inverse\n", {"fade && lifetime >= 0"}},
+        {"mana pool negative", "[M]\ntype = Mana\nmana = -5\n", {"value >= 0", "key mana"}},
+        {"powerup expiring at once", "[P]\ntype = Powerup\npowertype = Move\nexpiretime = 0\n",
+         {"m_expireTime > 0.0f [design.txt, block \"P\", key expiretime = \"0\""}},
+        {"powerup expiring before it starts", "[P]\ntype = Powerup\npowertype = Mana\nexpiretime = -4\n",
+         {"m_expireTime > 0.0f"}},
+        {"powerup never expiring", "[P]\ntype = Powerup\npowertype = Mana\nexpiretime = inf\n",
+         {"std::isfinite(value)", "key expiretime"}},
+        {"powerup speed boost zero", "[P]\ntype = Powerup\npowertype = Action\nspeedboost = 0\n",
+         {"speedboost > 0", "key speedboost = \"0\""}},
+        {"powerup boost not a number", "[P]\ntype = Powerup\npowertype = Move\nmaxspeedboost = nan\n",
+         {"std::isfinite(value)", "key maxspeedboost"}},
     };
     for (const DeathCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 #include "Game/ComponentDefs.h"
 #include "Game/ComponentFactories.h"
 #include "Game/HeadlessResources.h"
+#include "Game/Weapon.h"
 #include "Game/WorldFixture.h"
 #include "Main/EngineSystemFactory.h"
 #include "Network/Network.h"
@@ -175,15 +176,41 @@ TEST_F(ShippedDataTest, EveryLevelRunsSixHundredStepsWithItsComponents) {
             run.m_y = 0.5f;
             m_core->SendMessage(&run);
         }
+        // Everyone fights as well: the heroes fire both weapons and the enemies attack, every
+        // half second, as their orders would arrive from the network.
+        int shotsFired = 0;
         for (int step = 0; step < 600; ++step) {
+            if (step % 30 == 0) {
+                std::vector<uint32_t> attackers;
+                for (int p = 0; p < row.players; ++p)
+                    if (const Entity* hero = g_players[static_cast<size_t>(p)]->m_hero)
+                        attackers.push_back(hero->GetId());
+                for (const auto& entry : g_players.back()->m_entities)
+                    attackers.push_back(entry.first);
+                for (uint32_t id : attackers) {
+                    UseAttackMsg attack;
+                    attack.m_entityId = id;
+                    attack.m_slot = (step / 30) % 2;
+                    attack.m_dirX = 1.0f;
+                    attack.m_dirY = step % 60 == 0 ? 1.0f : -0.5f;
+                    m_core->SendMessage(&attack);
+                }
+            }
+            const size_t before = g_entities.size();
             m_logic->Update(kFixedStepSeconds);
             physics->Update(kFixedStepSeconds);
+            shotsFired += g_entities.size() > before ? 1 : 0;
         }
+        EXPECT_GT(shotsFired, 0) << "the heroes' missiles fly";
         EXPECT_NEAR(g_gameTime, 10.0f, 2.0f / 60.0f);
         EXPECT_GT(m_recorder.Count(MSG_COLLIDE), 0) << "the enemies reach the walls";
         for (const auto& entry : g_entities) {
             const glm::vec2& p = entry.second->GetPosition();
             EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << entry.second->GetDef()->name;
+            // Carried weapons wait off the level.
+            const Weapon* weapon = static_cast<const Weapon*>(entry.second->GetComponent(CT_WEAPON));
+            if (weapon && weapon->GetCarrier())
+                continue;
             EXPECT_TRUE(level.IsOnLevel(p)) << entry.second->GetDef()->name << " at " << p.x << "," << p.y;
         }
         m_scripts.files.clear();
@@ -191,6 +218,49 @@ TEST_F(ShippedDataTest, EveryLevelRunsSixHundredStepsWithItsComponents) {
         EndWorld();
         delete physics;
     }
+}
+
+// The shipped hero's bolts kill the tutorial's grunt, which leaves its corpse.
+TEST_F(ShippedDataTest, HeroShootsTheTutorialsGruntDead) {
+    m_session.playerCount = 1;
+    m_session.levelFile = "Levels/TutorialLevel.txt";
+    Physics* physics = Physics::Create();
+    GameLogicServices services;
+    services.session = &m_session;
+    services.scripts = &m_scripts;
+    services.resources = &m_headless;
+    services.installComponents = &InstallComponentFactories;
+    m_logic = GameLogic::Create(services);
+    m_core->m_stateSystems.push_back(m_logic);
+    m_core->m_stateSystems.push_back(physics);
+    m_logic->Initialize();
+    Entity* hero = g_localPlayer->m_hero;
+    ASSERT_NE(hero, nullptr);
+    Entity* grunt = g_players.back()->m_entities.begin()->second;
+    ASSERT_EQ(grunt->GetDef()->name, "Grunt");
+    // The open row at the tutorial's far side.
+    hero->SetPosition(glm::vec2(3.5f, 8.5f));
+    grunt->SetPosition(glm::vec2(8.5f, 8.5f));
+    const uint32_t gruntId = grunt->GetId();
+    for (int step = 0; step < 180 && GetEntity(gruntId); ++step) {
+        if (step % 30 == 0) {
+            UseAttackMsg attack;
+            attack.m_entityId = hero->GetId();
+            attack.m_slot = 0;
+            attack.m_dirX = 1.0f;
+            m_core->SendMessage(&attack);
+        }
+        m_logic->Update(kFixedStepSeconds);
+        physics->Update(kFixedStepSeconds);
+    }
+    EXPECT_EQ(GetEntity(gruntId), nullptr) << "two bolts of 2 kill a grunt of 4";
+    int corpses = 0;
+    for (const auto& entry : g_entities)
+        corpses += entry.second->GetDef()->name == "GruntCorpse" ? 1 : 0;
+    EXPECT_EQ(corpses, 1);
+    EXPECT_EQ(m_recorder.Count(MSG_ENTITY_DIED), 1);
+    EndWorld();
+    delete physics;
 }
 
 // What the level editor saves: each shipped level written back and loaded again places the

@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
-#include <map>
 
 namespace {
 
@@ -105,8 +103,10 @@ Picture SoftDot() {
     return p;
 }
 
-const std::map<std::string, std::function<Picture()>>& Builders() {
-    static const std::map<std::string, std::function<Picture()>> s_builders = {
+} // namespace
+
+const PictureBuilders& TexturePictures() {
+    static const PictureBuilders s_builders = {
         {"Floor.png", Floor},
         {"Wall.png", Wall},
         {"FlatNormal.png", [] { return Flat(4, {128, 128, 255}); }},
@@ -119,20 +119,4 @@ const std::map<std::string, std::function<Picture()>>& Builders() {
         {"HeroYellow.png", [] { return Palette({230, 200, 40}); }},
     };
     return s_builders;
-}
-
-} // namespace
-
-std::vector<std::string> ArtPictureNames() {
-    std::vector<std::string> names;
-    for (const auto& entry : Builders())
-        names.push_back(entry.first);
-    return names;
-}
-
-Picture BuildArtPicture(const std::string& fileName) {
-    auto it = Builders().find(fileName);
-    if (it == Builders().end())
-        return Picture(0, 0, 3);
-    return it->second();
 }

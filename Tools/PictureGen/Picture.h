@@ -1,8 +1,10 @@
 // Truecolour pictures built in memory and written as 8-bit RGB or RGBA PNG files (the only
-// layouts the engine's texture upload accepts), and the art set's textures.
+// layouts the engine's texture upload accepts), and the picture sets of the game's folders.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,17 @@ bool EncodePng(const Picture& picture, std::vector<uint8_t>& out);
 // Writes the picture as such a PNG file; false when it fails.
 bool WritePng(const Picture& picture, const std::string& path);
 
-// File names (without folder) of every picture of the set, and the picture of a name (an empty
-// 0 x 0 picture for an unknown name).
-std::vector<std::string> ArtPictureNames();
-Picture BuildArtPicture(const std::string& fileName);
+// One folder's pictures: file name (without folder) to the function that paints it.
+using PictureBuilders = std::map<std::string, std::function<Picture()>>;
+// The model textures ("Assets/Textures"), the menus' pictures ("Assets/Menu") and the score
+// board's rows ("Assets/UserInterface").
+const PictureBuilders& TexturePictures();
+const PictureBuilders& MenuPictures();
+const PictureBuilders& UserInterfacePictures();
+
+// The folders of the sets, relative to the data root, in writing order.
+std::vector<std::string> PictureFolders();
+// File names of every picture of a folder's set; empty for an unknown folder.
+std::vector<std::string> PictureNames(const std::string& folder);
+// The picture of a name in a folder (an empty 0 x 0 picture for an unknown one).
+Picture BuildPicture(const std::string& folder, const std::string& fileName);
