@@ -595,3 +595,23 @@ TEST_F(LevelEditorTest, ALevelMissingFromTheListTakesTheFirstEntry) {
     m_editor->SetLevel(g_level, "Levels/Test.txt");
     EXPECT_EQ(m_settings.levelFileIndex, 1);
 }
+
+TEST_F(LevelEditorTest, ANewWindowSizeLaysTheBarsOutAgain) {
+    Start();
+    const struct {
+        int width;
+        int height;
+        int entityHeight;  // the Entity bar stands at y 360 and wants 430
+    } rows[] = {{1280, 1024, 430}, {1024, 768, 408}, {1280, 1024, 430}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.width) + " x " + std::to_string(row.height));
+        ResolutionUpdateMsg update;
+        update.m_width = row.width;
+        update.m_height = row.height;
+        m_core->SendMessage(&update);
+        int x = 0, y = 0, w = 0, h = 0;
+        g_tweakBar->FitBar(*g_tweakBar->FindBar("Entity"), x, y, w, h);
+        EXPECT_EQ(y, 360);
+        EXPECT_EQ(h, row.entityHeight);
+    }
+}
