@@ -1,14 +1,16 @@
-// Shared by the level editor's tests: a headless editor world. A Core in the editor state, a
-// small design and level with the real components (render, body, trigger, light, emitter) in a
-// temporary data folder, the physics, a particle manager without GL, resources that make real
-// materials and remember their names, a picker that maps window pixels onto the ground and asks
-// the physics what stands there, a recording line sink, and the editor on top, started.
+// Shared by the level editor's tests: a headless editor world. The world fixture's Core in the
+// editor state, a small design and level with the real components (render, body, trigger,
+// light, emitter) in its temporary folder, the physics, a particle manager without GL,
+// resources that make real materials and remember their names, a picker that maps window
+// pixels onto the ground and asks the physics what stands there, a recording line sink, and
+// the editor on top, started.
 #pragma once
 
 #include "Base/GameObj.h"
 #include "Game/ComponentFactories.h"
 #include "Game/Design.h"
 #include "Game/DesignResources.h"
+#include "Game/EmitterComponent.h"
 #include "Game/Entity.h"
 #include "Game/GameLogic.h"
 #include "Game/Level.h"
@@ -19,7 +21,6 @@
 #include "Graphics/Material.h"
 #include "Graphics/ParticleManager.h"
 #include "Graphics/PrimitiveShapes.h"
-#include "Game/EmitterComponent.h"
 #include "LevelEditor/LevelEditor.h"
 #include "LevelEditor/TweakBarContext.h"
 #include "Physics/DebugLines.h"
@@ -242,32 +243,28 @@ player1 = Hero(0.5|0.5|0)
 neutral = Crate(2.5|1.5), Crate(4.5|1.5), Barrel(2.5|3.5), Torch(6.5|2.5), Switch(8.5|0.5)
 )";
 
-class EditorWorld : public ::testing::Test {
+// The world fixture's Core, folder and session, in the editor state, with the real components.
+class EditorWorld : public WorldFixture {
 public:
     void SetUp() override {
-        m_oldFolder = std::filesystem::current_path();
+        WorldFixture::SetUp();
         const std::filesystem::path root = m_folder.Path();
-        for (const char* folder : {"Levels", "Assets/Model", "Assets/Textures"})
+        for (const char* folder : {"Assets/Model", "Assets/Textures"})
             std::filesystem::create_directories(root / folder);
         for (const char* file : {"Assets/Model/Hero.bin", "Assets/Model/Crate.bin", "Assets/Model/notes.txt"})
-            WriteWholeFile(root / file, "x");
+            Write(file, "x");
         // Real pictures, so a chosen texture can be read; one outside the texture folder.
         const std::filesystem::path shipped = std::filesystem::path(QUILL_DATA_ROOT) / "Assets/Textures";
         std::filesystem::copy_file(shipped / "Floor.png", root / "Assets/Textures/Wood.png");
         std::filesystem::copy_file(shipped / "FlatNormal.png", root / "Assets/Textures/Flat.png");
         std::filesystem::copy_file(shipped / "Particle.png", root / "Assets/Textures/Spark.png");
         std::filesystem::copy_file(shipped / "White.png", root / "Assets/Elsewhere.png");
-        WriteWholeFile(root / "Assets/Textures/Broken.png", "not a picture");
-        WriteWholeFile(root / "design.txt", kEditorDesign);
-        WriteWholeFile(root / "Levels/Test.txt", kEditorLevel);
-        WriteWholeFile(root / "Levels/Other.txt", "[INFO]\nmapsizex = 6\nmapsizey = 6\ntilesize = 1\n");
-        std::filesystem::current_path(root);
-
-        m_core = std::make_unique<Core>(m_factory);
-        g_core = m_core.get();
+        Write("Assets/Textures/Broken.png", "not a picture");
+        Write("design.txt", kEditorDesign);
+        Write("Levels/Test.txt", kEditorLevel);
+        Write("Levels/Other.txt", "[INFO]\nmapsizex = 6\nmapsizey = 6\ntilesize = 1\n");
         m_core->m_state = CORE_LEVEL_EDITOR;
         m_core->m_nextState = CORE_LEVEL_EDITOR;
-        m_core->m_systems.push_back(&m_recorder);
         EmitterComponent::SetParticleManager(&m_particles);
         m_session.playerCount = 4;
         m_followCamera.SetPerspective(45.0f, 4.0f / 3.0f, 0.1f, 1000.0f);
@@ -279,30 +276,26 @@ public:
     void TearDown() override {
         StopEditor();
         StopWorld();
-        m_core->m_systems.clear();
-        m_core.reset();
         EmitterComponent::SetParticleManager(nullptr);
-        std::filesystem::current_path(m_oldFolder);
-        EXPECT_EQ(GameObj::GetLiveCount(), 0);
-        g_gameTime = 0.0f;
+        WorldFixture::TearDown();
     }
 
     // The world of levelFile, then the editor on it, each started as the Core starts them.
     void Start(const std::string& levelFile = "Levels/Test.txt") {
-        StartWorld(levelFile);
+        StartEditorWorld(levelFile);
         StartEditor();
     }
 
-    void StartWorld(const std::string& levelFile) {
-        m_session.levelFile = levelFile;
+    void StartEditorWorld(const std::string& levelFile) {
         m_physics = Physics::Create();
+        m_core->m_stateSystems.push_back(m_physics);
+        m_session.levelFile = levelFile;
         GameLogicServices services;
         services.session = &m_session;
-        services.resources = &m_resources;
+        services.resources = &m_editorResources;
         services.installComponents = &InstallComponentFactories;
         m_logic = GameLogic::Create(services);
-        m_core->m_stateSystems.push_back(m_logic);
-        m_core->m_stateSystems.push_back(m_physics);
+        m_core->m_stateSystems.insert(m_core->m_stateSystems.begin(), m_logic);
         m_logic->Initialize();
     }
 
@@ -310,7 +303,7 @@ public:
         LevelEditorServices services;
         services.settings = &m_settings;
         services.picker = &m_picker;
-        services.resources = &m_resources;
+        services.resources = &m_editorResources;
         services.shaderNames = {"StaticModelShader", "SkinnedModelShader", "ParticleShader", "DebugShader"};
         services.followCamera = &m_followCamera;
         services.freeCamera = &m_freeCamera;
@@ -333,15 +326,13 @@ public:
         m_editor = nullptr;
     }
 
+    // The physics goes before the world, as the Core ends them.
     void StopWorld() {
-        if (!m_logic)
-            return;
-        m_logic->Update(0.0f);
-        m_core->m_stateSystems.clear();
+        if (m_core->m_stateSystems.size() == 2)
+            m_core->m_stateSystems.pop_back();
         delete m_physics;
         m_physics = nullptr;
-        delete m_logic;
-        m_logic = nullptr;
+        EndWorld();
     }
 
     // The live entities of a definition, in id order.
@@ -378,13 +369,7 @@ public:
     }
     void Select(Entity* entity) { m_editor->SelectEntity(entity, glm::vec3(entity->GetPosition(), 0.0f)); }
 
-    TempFolder m_folder;
-    std::filesystem::path m_oldFolder;
-    NoSystemsFactory m_factory;
-    std::unique_ptr<Core> m_core;
-    MessageRecorder m_recorder;
-    ScriptedSession m_session;
-    EditorResources m_resources;
+    EditorResources m_editorResources;
     ParticleManager m_particles;
     GroundPicker m_picker;
     RecordingLines m_lines;
@@ -394,6 +379,5 @@ public:
     glm::vec3 m_ambient{0.0f};
     LevelEditorSettings m_settings;
     Physics* m_physics = nullptr;
-    GameLogic* m_logic = nullptr;
     LevelEditor* m_editor = nullptr;
 };

@@ -33,7 +33,7 @@ protected:
     Body* BodyOf(Entity* e) { return static_cast<Body*>(e->GetComponent(CT_BODY)); }
     const ShapeAAB* BoxOf(Entity* e) { return dynamic_cast<const ShapeAAB*>(BodyOf(e)->m_pBodyShape); }
     MaterialNames MaterialOf(Entity* e) {
-        return m_resources.GetMaterialNames(RenderOf(e)->GetRenderDef()->material);
+        return m_editorResources.GetMaterialNames(RenderOf(e)->GetRenderDef()->material);
     }
     static int IndexIn(const std::vector<std::string>& list, const std::string& name) {
         for (size_t i = 0; i < list.size(); ++i)
@@ -403,7 +403,7 @@ TEST_F(LevelEditorTest, RenderChoicesRebuildTheMaterialAndKeepWhatTheListsCannot
     // "None" clears a texture; a shader cannot be cleared; a broken picture is refused.
     SetInt(0, &m_editor->m_normalIndex);
     EXPECT_EQ(MaterialOf(crate).normal, "");
-    const size_t live = m_resources.LiveMaterials();
+    const size_t live = m_editorResources.LiveMaterials();
     const struct {
         const char* name;
         int* bound;
@@ -422,7 +422,7 @@ TEST_F(LevelEditorTest, RenderChoicesRebuildTheMaterialAndKeepWhatTheListsCannot
         EXPECT_EQ(MaterialOf(crate).shader, "StaticModelShader");
         EXPECT_EQ(MaterialOf(crate).diffuse, "Assets/Textures/Spark.png");
     }
-    EXPECT_EQ(m_resources.LiveMaterials(), live) << "the replaced materials are freed";
+    EXPECT_EQ(m_editorResources.LiveMaterials(), live) << "the replaced materials are freed";
 
     // A colour edit of the switch keeps its texture from outside the texture folder.
     Select(First("Switch"));
@@ -446,13 +446,13 @@ TEST_F(LevelEditorTest, EmitterEditsReachTheDefinitionAndNoneClearsOnlyTheTextur
     EXPECT_EQ(emitter->GetEmitter()->Params().quantity, 40);
 
     SetInt(0, &m_editor->m_emitterShader);
-    EXPECT_EQ(m_resources.GetShaderName(def->m_params.shader), "ParticleShader");
+    EXPECT_EQ(m_editorResources.GetShaderName(def->m_params.shader), "ParticleShader");
     EXPECT_EQ(m_editor->m_emitterShader, IndexIn(m_editor->Shaders(), "ParticleShader"));
     SetInt(0, &m_editor->m_emitterTexture);
     EXPECT_EQ(def->m_params.texture, nullptr);
     EXPECT_EQ(emitter->GetEmitter()->Params().texture, nullptr);
     SetInt(IndexIn(m_editor->Shaders(), "DebugShader"), &m_editor->m_emitterShader);
-    EXPECT_EQ(m_resources.GetShaderName(def->m_params.shader), "DebugShader");
+    EXPECT_EQ(m_editorResources.GetShaderName(def->m_params.shader), "DebugShader");
 }
 
 TEST_F(LevelEditorTest, LightEditsReachEveryLightOfTheDefinition) {
