@@ -1,1 +1,2 @@
--- The script of the level Level1: no level logic yet.
+-- The Crossing: two grunts and a caster hold the crossing; the way out opens at its middle.
+StartLevel({exit = {8.5, 7.5}, music = 'Main'})

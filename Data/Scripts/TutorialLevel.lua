@@ -1,1 +1,2 @@
--- The script of the level TutorialLevel: no level logic yet.
+-- Training Hall: one grunt to beat, then the way out opens in the far corner of the hall.
+StartLevel({exit = {12.5, 1.5}, music = 'Main'})

@@ -19,14 +19,17 @@ void AbortAndFlag(IProcess* process) {
 // ---- IProcess --------------------------------------------------------------------------
 
 IProcess::~IProcess() {
-    IProcess* child = TakeChild();
+    // Held until the end: a child flagged along with this process (a chain destroyed at once)
+    // may have had its creation reference dropped already, so this reference is its last.
+    const Smart<IProcess> child = m_child;
+    m_child = nullptr;
     if (!child)
         return;
     if (child->IsDestroyed()) {
         child->OnAbort();
         return;
     }
-    AbortAndFlag(child);
+    AbortAndFlag(child.Get());
 }
 
 void IProcess::Succeed() {

@@ -60,6 +60,8 @@ GameLogic::~GameLogic() {
     if (m_running || g_level)
         EndGame();
     DeleteAllPlayers();
+    if (m_services.scripts)
+        m_services.scripts->ReleaseWorldObjects();
     // Whatever the world flagged after the last step (Core skips that step while paused).
     GameObj::DeleteFlagged();
     GameObj::ReportLeaks();

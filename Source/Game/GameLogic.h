@@ -32,8 +32,9 @@ public:
     // Not running yet; in the editor when the Core is in the level-editor state. Sets
     // g_gameLogic.
     static GameLogic* Create(const GameLogicServices& services);
-    // Ends the world if that has not happened, deletes the players, releases what is still
-    // flagged, reports leaks, then deletes the processes, design and level. g_gameTime = -1.
+    // Ends the world if that has not happened, deletes the players, lets the script runner
+    // release what only scripts hold, releases what is still flagged, reports leaks, then deletes
+    // the processes, design and level. g_gameTime = -1.
     ~GameLogic() override;
     GameLogic(const GameLogic&) = delete;
     GameLogic& operator=(const GameLogic&) = delete;

@@ -31,6 +31,9 @@ class ILevelScriptRunner {
 public:
     virtual ~ILevelScriptRunner() = default;
     virtual void ExecuteFile(const std::string& file) = 0;
+    // The world is ending (GameLogic's destructor, before its leak report): game objects that
+    // only the scripts hold are flagged and destroyed silently.
+    virtual void ReleaseWorldObjects() {}
 };
 
 class Level {

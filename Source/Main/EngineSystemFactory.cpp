@@ -21,6 +21,7 @@
 #include "Menus/Menus.h"
 #include "Network/Network.h"
 #include "Physics/Physics.h"
+#include "Script/Script.h"
 
 namespace {
 
@@ -55,6 +56,15 @@ public:
         return g_graphics && g_graphics->PickGroundPoint(point, world);
     }
 };
+
+// The game's component classes, then the script and AI components, which live above the game.
+void InstallEngineComponents(const Design& design) {
+    InstallComponentFactories(design);
+    InstallScriptComponents(design);
+}
+
+// The script interfaces other subsystems add to every Lua state, in registration order.
+const std::vector<ScriptApiHook> kScriptApiHooks = {};
 
 } // namespace
 
@@ -108,9 +118,10 @@ void EngineSystemFactory::CreateNetwork(std::vector<ISystem*>& systems) {
 }
 
 void EngineSystemFactory::CreateStateSystems(CoreState state, std::vector<ISystem*>& systems) {
-    systems.push_back(new PlaceholderSystem("LuaStateManager"));
+    systems.push_back(LuaStateManager::Create(kScriptApiHooks));
     GameLogicServices services;
     services.session = &m_session;
+    services.scripts = g_luaStateManager;
     // The graphics system's resource manager makes the design's materials; without it (no
     // window) the design's files are only checked. The last world has ended by now, so the
     // adapter it used can go.
@@ -118,7 +129,7 @@ void EngineSystemFactory::CreateStateSystems(CoreState state, std::vector<ISyste
     if (g_graphics)
         m_graphicsResources = std::make_unique<GraphicsDesignResources>(g_graphics->m_resources);
     services.resources = m_graphicsResources ? static_cast<IDesignResources*>(m_graphicsResources.get()) : &m_resources;
-    services.installComponents = &InstallComponentFactories;
+    services.installComponents = &InstallEngineComponents;
     systems.push_back(GameLogic::Create(services));
     systems.push_back(Physics::Create());
     if (g_graphics)

@@ -169,6 +169,38 @@ TEST_F(ProcessTest, WorldEndReleasesActivePausedPendingAndChildren) {
     EXPECT_TRUE(GameObj::ReportLeaks());
 }
 
+// A process that takes its chain down with it when it is destroyed silently.
+class ChainOwner : public ScriptedProcess {
+public:
+    using ScriptedProcess::ScriptedProcess;
+    void OnDestroy(bool silent) override {
+        ScriptedProcess::OnDestroy(silent);
+        IProcess* child = GetChild();
+        if (silent && child && !child->IsDestroyed()) {
+            child->FlagForDeletion();
+            child->OnDestroy(true);
+        }
+    }
+};
+
+TEST_F(ProcessTest, AChainFlaggedWithItsParentIsReleasedOnce) {
+    IProcess* parent = new ChainOwner("parent", {});
+    parent->AttachChild(new ChainOwner("child", {}));
+    m_manager.AttachProcess(parent);
+    Step();
+    // The child is flagged after its parent, so the deletion drops its creation reference first.
+    EndWorld();
+    int aborts = 0;
+    int deletions = 0;
+    for (const std::string& e : s_events) {
+        aborts += e == "99 child abort";
+        deletions += e == "99 child deleted";
+    }
+    EXPECT_EQ(aborts, 1);
+    EXPECT_EQ(deletions, 1);
+    EXPECT_TRUE(GameObj::ReportLeaks());
+}
+
 TEST_F(ProcessTest, WrongTransitionsAssert) {
     EXPECT_EXIT(
         {

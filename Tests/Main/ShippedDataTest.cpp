@@ -4,6 +4,7 @@
 #include "Game/ComponentDefs.h"
 #include "Game/ComponentFactories.h"
 #include "Game/HeadlessResources.h"
+#include "Game/LifeComponent.h"
 #include "Game/Weapon.h"
 #include "Game/WorldFixture.h"
 #include "Main/EngineSystemFactory.h"
@@ -346,12 +347,15 @@ TEST(HeadlessGameTest, NoMenuRunsTheTutorialForSixHundredSteps) {
     EXPECT_EQ(g_network->m_nwState, NWS_LOCAL_GAME);
     ASSERT_EQ(g_players.size(), 2u);
     ASSERT_NE(g_localPlayer->m_hero, nullptr);
-    const size_t entities = g_entities.size();
+    const uint32_t heroId = g_localPlayer->m_hero->GetId();
     // The network system steps the world from the frame time: one step per 1/60 s frame.
     for (int frame = 0; frame < 600; ++frame)
         g_network->Update(kFixedStepSeconds);
     EXPECT_NEAR(g_gameTime, 10.0f, 2.0f / 60.0f);
-    EXPECT_EQ(g_entities.size(), entities);
+    // The tutorial's grunt, run by its script, found the hero standing there and struck it.
+    const Entity* hero = GetEntity(heroId);
+    ASSERT_NE(hero, nullptr) << "ten seconds of a grunt's blows do not kill a hero";
+    EXPECT_LT(static_cast<const LifeComponent*>(hero->GetComponent(CT_LIFE))->GetHealth(), 10);
     MessageQuit quit;
     g_core->SendMessage(&quit);
     EXPECT_FALSE(g_core->m_running);

@@ -1,0 +1,2 @@
+-- Runs at every start of a game or of the level editor, before the level and the HUD exist, so
+-- it only defines what the HUD scripts use later; it must not call the HUD functions here.
