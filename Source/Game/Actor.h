@@ -6,7 +6,11 @@
 #include "Base/Process.h"
 #include "Game/Component.h"
 
+#include <glm/vec2.hpp>
+
 class ActorDef;
+class ApplyPowerupMsg;
+class Interactive;
 class ManaComponent;
 class MoveComponent;
 
@@ -20,7 +24,8 @@ public:
     void Initialize(Entity* owner, ComponentDef* def) override;
     // Finds the owner's move and mana components.
     void PostInit() override;
-    // Action power-ups.
+    // Action power-ups; performing an action on the interactive in front (or showing the
+    // no-action indicator) and cancelling this actor's actions on its tile.
     void HandleMessage(IMessage* msg) override;
     ComponentType GetType() const override { return CT_ACTOR; }
     // Aborts the current action; its own end callback lets the actor forget it.
@@ -40,7 +45,15 @@ public:
     MoveComponent* GetMove() const { return m_move; }
     ManaComponent* GetMana() const { return m_mana; }
 
+    // Among the interactives listed on the actor's tile, the nearest one within its range and
+    // within half its arc of the actor's facing; null when none qualifies.
+    [[nodiscard]] Interactive* ChooseInteractive() const;
+
 private:
+    void ApplyPowerup(const ApplyPowerupMsg& powerup);
+    void PerformAction();
+    void CancelAction();
+
     ActorDef* m_actorDef = nullptr;
     // Counted, so the actor never reads an ended process that the manager has freed.
     Smart<IProcess> m_currentAction;
@@ -48,3 +61,6 @@ private:
     ManaComponent* m_mana = nullptr;  // the owner's, or null
     float m_actionSpeedFactor = 1.0f;
 };
+
+// The angle in degrees, folded into 0..180, between a facing and the direction of offset.
+[[nodiscard]] float AngleOffFacing(float facingDegrees, const glm::vec2& offset);

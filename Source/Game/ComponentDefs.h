@@ -13,9 +13,14 @@
 #include <string>
 #include <vector>
 
+class ActionProcess;
+class Actor;
+class Entity;
 class GLSLShader;
 class IDesignResources;
+class Interactive;
 class Material;
+class Player;
 class Shape;
 class Texture;
 
@@ -277,27 +282,35 @@ enum SpawnPatternKind {
     SPAWN_PATTERN_CIRCLE = 1,
 };
 
+// Where a spawner puts each new entity. Lockstep code: the random draws of Spawn come from the
+// game random generator.
 class SpawnPattern {
 public:
     explicit SpawnPattern(SpawnPatternKind kind) : m_kind(kind) {}
     SpawnPattern(const SpawnPattern&) = delete;
     SpawnPattern& operator=(const SpawnPattern&) = delete;
     virtual ~SpawnPattern() = default;
+    // An entity of def for player placed around position, or null when the place is blocked.
+    virtual Entity* Spawn(EntityDef* def, Player* player, const glm::vec2& position) const = 0;
     SpawnPatternKind m_kind;
 };
 
+// On the spawner itself, unless a moving body is within 0.6 of it.
 class SpawnPatternPoint : public SpawnPattern {
 public:
     SpawnPatternPoint() : SpawnPattern(SPAWN_PATTERN_POINT) {}
+    Entity* Spawn(EntityDef* def, Player* player, const glm::vec2& position) const override;
 };
 
+// On a ring around the spawner: up to 20 tries for a point on a tile without static obstacles.
 class SpawnPatternCircle : public SpawnPattern {
 public:
     SpawnPatternCircle() : SpawnPattern(SPAWN_PATTERN_CIRCLE) {}
-    float m_radiusMin = 0.0f;
+    Entity* Spawn(EntityDef* def, Player* player, const glm::vec2& position) const override;
+    float m_radiusMin = 0.0f;  // world units
     float m_radiusMax = 1.0f;
-    float m_angleMin = 0.0f;
-    float m_angleMax = 6.2831855f;
+    float m_angleMin = 0.0f;  // degrees, like the direction
+    float m_angleMax = 360.0f;
     uint8_t m_radiusIsRange = 0;
     uint8_t m_angleIsRange = 0;
 };
@@ -321,7 +334,7 @@ public:
     glm::vec2 m_frequency{1.0f, 1.0f};   // min, max seconds between waves
     glm::ivec2 m_numPerSpawn{1, 1};      // min, max entities per wave
     glm::vec2 m_velocity{0.0f, 1.0f};    // min, max world units per second
-    glm::vec2 m_direction{0.0f, 6.2831855f};  // min, max
+    glm::vec2 m_direction{0.0f, 360.0f};  // min, max degrees
     uint8_t m_rangeFlags = 0;
     SpawnPattern* m_pattern = nullptr;  // owned
 };
@@ -343,18 +356,23 @@ enum ActionKind {
     ACTION_PICKUP = 2,
 };
 
+// What an interactive does to its object when an actor acts on it.
 class ActionDef {
 public:
     explicit ActionDef(ActionKind kind) : m_kind(kind) {}
     ActionDef(const ActionDef&) = delete;
     ActionDef& operator=(const ActionDef&) = delete;
     virtual ~ActionDef() = default;
+    // A new action process of this kind, not yet attached; actor is null for a definition that
+    // is not cancellable. The creator holds the creation reference.
+    virtual ActionProcess* CreateProcess(Actor* actor, Interactive* interactive) const = 0;
     ActionKind m_kind;
 };
 
 class BuildActionDef : public ActionDef {
 public:
     BuildActionDef() : ActionDef(ACTION_BUILD) {}
+    ActionProcess* CreateProcess(Actor* actor, Interactive* interactive) const override;
     EntityDef* m_object = nullptr;
     bool m_fade = false;
     bool m_destroyOnFail = true;
@@ -363,12 +381,14 @@ public:
 class DestroyActionDef : public ActionDef {
 public:
     DestroyActionDef() : ActionDef(ACTION_DESTROY) {}
+    ActionProcess* CreateProcess(Actor* actor, Interactive* interactive) const override;
     bool m_fade = false;
 };
 
 class PickupActionDef : public ActionDef {
 public:
     PickupActionDef() : ActionDef(ACTION_PICKUP) {}
+    ActionProcess* CreateProcess(Actor* actor, Interactive* interactive) const override;
 };
 
 class InteractiveDef : public ComponentDef {

@@ -11,6 +11,7 @@
 #include "Game/EmitterComponent.h"
 #include "Game/ExplodeComponent.h"
 #include "Game/HeadlessResources.h"
+#include "Game/Interactive.h"
 #include "Game/Inventory.h"
 #include "Game/LifeComponent.h"
 #include "Game/LightComponent.h"
@@ -19,6 +20,7 @@
 #include "Game/MoveComponent.h"
 #include "Game/Powerup.h"
 #include "Game/RenderComponent.h"
+#include "Game/SpawnComponent.h"
 #include "Game/SpriteAnimationComponent.h"
 #include "Game/TriggerBody.h"
 #include "Game/Weapon.h"
@@ -53,8 +55,12 @@ ComponentCreateFn GetComponentFactory(ComponentType type) {
         return &ManaComponent::Create;
     case CT_COLLECTABLE:
         return &CollectableComponent::Create;
+    case CT_SPAWN:
+        return &SpawnComponent::Create;
     case CT_MINIMAP:
         return &MinimapComponent::Create;
+    case CT_INTERACTIVE:
+        return &Interactive::Create;
     case CT_POWERUP:
         return &Powerup::Create;
     case CT_INVENTORY:

@@ -454,6 +454,31 @@ void ParseCollectable(Design& design, TextSerializer& file, int block) {
 // Type 14: spawners
 // ---------------------------------------------------------------------------------------------
 
+constexpr int kMaxSpawnsPerWave = 64;
+
+// Both ends of a range must be finite numbers: a wave timer that is no number never runs out,
+// and an endless speed or radius carries the spawned entity off the map. Times must not be
+// negative either, as for weapons.
+void CheckFloatRange(const BlockReader& r, const char* key, const glm::vec2& range, bool nonNegative = false) {
+    if (!std::isfinite(range.x) || !std::isfinite(range.y))
+        DESIGN_FAIL(r, key, "std::isfinite(min) && std::isfinite(max)", "a finite number");
+    else if (nonNegative && (range.x < 0.0f || range.y < 0.0f))
+        DESIGN_FAIL(r, key, "min >= 0 && max >= 0", "must not be negative");
+}
+
+// The wave's count is min + draw % (max - min + 1): max below min leaves no count to draw, and a
+// huge count would create that many entities in one step.
+void CheckSpawnCount(const BlockReader& r, const glm::ivec2& count, bool isRange) {
+    const int top = isRange ? count.y : count.x;
+    if (count.x < 0)
+        DESIGN_FAIL(r, "numperspawn", "min >= 0", "must not be negative");
+    else if (isRange && count.y < count.x)
+        DESIGN_FAIL(r, "numperspawn", "max >= min", "a range is written (min|max) with min <= max");
+    else if (top > kMaxSpawnsPerWave)
+        DESIGN_FAIL(r, "numperspawn", "max <= kMaxSpawnsPerWave",
+                    "at most " + std::to_string(kMaxSpawnsPerWave) + " entities a wave");
+}
+
 SpawnPattern* ReadSpawnPattern(const BlockReader& r) {
     const std::string pattern = r.String("pattern");
     DESIGN_ASSERT(r, "pattern", !pattern.empty());
@@ -465,6 +490,8 @@ SpawnPattern* ReadSpawnPattern(const BlockReader& r) {
                                             "!\"Invalid radius specified\"");
         circle->m_angleIsRange = ReadRange(r, "angle", circle->m_angleMin, circle->m_angleMax, 0.0f,
                                            "!\"Invalid angle specified\"");
+        CheckFloatRange(r, "radius", glm::vec2(circle->m_radiusMin, circle->m_radiusMax));
+        CheckFloatRange(r, "angle", glm::vec2(circle->m_angleMin, circle->m_angleMax));
         return circle;
     }
     if (!pattern.empty())
@@ -494,14 +521,20 @@ void ParseSpawn(Design& design, TextSerializer& file, int block) {
     const BlockReader r(design, file, block);
     SpawnDef* def = new SpawnDef(r.GetName());
     def->m_maxSpawns = r.Int("maxspawns", 0);
+    // 0 spawns forever; a negative count would never be reached either.
+    DESIGN_ASSERT(r, "maxspawns", def->m_maxSpawns >= 0);
     if (ReadRange(r, "frequency", def->m_frequency.x, def->m_frequency.y, 1.0f, "!\"Invalid frequency specified\""))
         def->m_rangeFlags |= SPAWN_RANGE_FREQUENCY;
+    CheckFloatRange(r, "frequency", def->m_frequency, true);
     if (ReadRange(r, "numperspawn", def->m_numPerSpawn.x, def->m_numPerSpawn.y, 1, "!\"Invalid spawn number specified\""))
         def->m_rangeFlags |= SPAWN_RANGE_NUMPERSPAWN;
+    CheckSpawnCount(r, def->m_numPerSpawn, (def->m_rangeFlags & SPAWN_RANGE_NUMPERSPAWN) != 0);
     if (ReadRange(r, "velocity", def->m_velocity.x, def->m_velocity.y, 0.0f, "!\"Invalid velocity specified\""))
         def->m_rangeFlags |= SPAWN_RANGE_VELOCITY;
+    CheckFloatRange(r, "velocity", def->m_velocity);
     if (ReadRange(r, "direction", def->m_direction.x, def->m_direction.y, 0.0f, "!\"Invalid direction specified\""))
         def->m_rangeFlags |= SPAWN_RANGE_DIRECTION;
+    CheckFloatRange(r, "direction", def->m_direction);
     def->m_pattern = ReadSpawnPattern(r);
     ReadSpawnList(r, def);
     Append(r, def);
@@ -551,13 +584,15 @@ ActionDef* ReadAction(const BlockReader& r) {
 void ParseInteractive(Design& design, TextSerializer& file, int block) {
     const BlockReader r(design, file, block);
     InteractiveDef* def = new InteractiveDef(r.GetName());
-    def->m_range = r.Float("range", 1.0f);
-    def->m_arc = r.Float("arc", 10.0f);
-    def->m_delay = r.Float("delay", 0.0f);
+    // A delay that is no number never ends (and holds the actor still for good), and a
+    // negative cost would fill the actor's mana.
+    def->m_range = ReadNonNegative(r, "range", 1.0f);
+    def->m_arc = ReadNonNegative(r, "arc", 10.0f);
+    def->m_delay = ReadNonNegative(r, "delay", 0.0f);
     def->m_disableMove = r.Bool("disablemove", false);
     def->m_interruptible = r.Bool("interruptible", true);
     def->m_cancellable = r.Bool("cancellable", true);
-    def->m_manaCost = r.Float("manacost", 0.0f);
+    def->m_manaCost = ReadNonNegative(r, "manacost", 0.0f);
     def->m_action = ReadAction(r);
     def->m_startSound = r.String("startsound");
     def->m_endSound = r.String("endsound");

@@ -28,6 +28,11 @@ void ExplodeComponent::Initialize(Entity* owner, ComponentDef* def) {
     Component::Initialize(owner, def);
 }
 
+void ExplodeComponent::PostInit() {
+    if (!m_sourceWeapon)
+        m_sourceWeapon = static_cast<Weapon*>(m_owner->GetComponent(CT_WEAPON));
+}
+
 int ExplodeComponent::GetDamage() const {
     const Weapon* weapon = m_sourceWeapon.Get();
     if (!weapon)

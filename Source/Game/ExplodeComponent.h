@@ -1,6 +1,7 @@
 // Makes an entity hurt others: on contact with another entity it hits that entity and is
 // destroyed, and when it is destroyed it hits every moving body within its radius. The damage
-// is that of the weapon that fired it, with its carrier's bonus; missiles carry one.
+// is that of the weapon that fired it, with its carrier's bonus; missiles carry one. An entity
+// that has a weapon of its own (an explosive barrel) explodes with that weapon's damage.
 #pragma once
 
 #include "Base/GameObj.h"
@@ -18,6 +19,8 @@ public:
     // Not silent and with a radius: the area damage.
     void OnDestroy(bool silent) override;
     void Initialize(Entity* owner, ComponentDef* def) override;
+    // The owner's own weapon, when it has one, is the source until a firing weapon replaces it.
+    void PostInit() override;
     // Contacts.
     void HandleMessage(IMessage* msg) override;
     ComponentType GetType() const override { return CT_EXPLODE; }

@@ -68,11 +68,15 @@ void ManaComponent::HandleMessage(IMessage* msg) {
 void ManaComponent::UseMana(float amount) {
     if (m_infiniteMana > 0)
         return;
-    if (m_process)
-        m_process->RestartDelay(m_manaDef->m_regenDelay);
+    RestartRegenDelay();
     m_mana -= amount;
     if (m_mana < 0.0f)
         m_mana = 0.0f;
+}
+
+void ManaComponent::RestartRegenDelay() {
+    if (m_process)
+        m_process->RestartDelay(m_manaDef->m_regenDelay);
 }
 
 bool ManaComponent::ShowOutOfMana() {

@@ -24,6 +24,9 @@ public:
     // Free while a mana power-up is active; otherwise the regeneration waits regendelay again
     // and the mana drops by amount, never below 0. Callers check the cost first.
     void UseMana(float amount);
+    // The regeneration waits regendelay again, as after spending (an action that costs mana
+    // starts).
+    void RestartRegenDelay();
     // Shows the definition's out-of-mana indicator on the owner, following it when it has an
     // Attach component. Always false, so callers can refuse with its result.
     [[nodiscard]] bool ShowOutOfMana();

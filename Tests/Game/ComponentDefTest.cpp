@@ -382,7 +382,7 @@ TEST_F(ComponentDefTest, SpawnRangesPatternsAndLists) {
              EXPECT_EQ(d->m_maxSpawns, 0);
              EXPECT_EQ(d->m_numPerSpawn, glm::ivec2(1, 1));
              EXPECT_EQ(d->m_velocity, glm::vec2(0, 1));
-             EXPECT_EQ(d->m_direction, glm::vec2(0, 6.2831855f));
+             EXPECT_EQ(d->m_direction, glm::vec2(0, 360.0f));
              EXPECT_EQ(d->m_rangeFlags, 0);
              ASSERT_EQ(d->m_entities.size(), 1u);
              EXPECT_EQ(d->m_entities[0], f.Entity("Goblin"));
@@ -408,7 +408,7 @@ TEST_F(ComponentDefTest, SpawnRangesPatternsAndLists) {
              EXPECT_EQ(c->m_radiusMax, 2.0f);
              EXPECT_EQ(c->m_radiusIsRange, 1);
              EXPECT_EQ(c->m_angleMin, 1.5f);
-             EXPECT_EQ(c->m_angleMax, 6.2831855f);
+             EXPECT_EQ(c->m_angleMax, 360.0f);
              EXPECT_EQ(c->m_angleIsRange, 0);
          }},
         {"plain numperspawn reads an integer", goblins + "[S]\ntype = Spawn\npattern = Point\nspawn = Orc\n"
@@ -597,6 +597,7 @@ TEST_F(ComponentDefTest, MalformedBlocksStopTheLoad) {
     };
     const std::string rock = "[Rock]\ntype = Entity\n";
     const std::string gun = "[Gun]\ntype = Entity\n";
+    const std::string spawner = rock + "[S]\ntype = Spawn\npattern = Point\nspawn = Rock\n";
     const std::vector<DeathCase> cases = {
         {"render colour as a comma list", "[R]\ntype = Render\nshaderfile = Basic\ncolor = 1,0,0\n",
          {"Assert: !\"Invalid color specified\" [design.txt, block \"R\", key color = \"1,0,0\""}},
@@ -727,6 +728,33 @@ TEST_F(ComponentDefTest, MalformedBlocksStopTheLoad) {
          {"speedboost > 0", "key speedboost = \"0\""}},
         {"powerup boost not a number", "[P]\ntype = Powerup\npowertype = Move\nmaxspeedboost = nan\n",
          {"std::isfinite(value)", "key maxspeedboost"}},
+        {"spawn count range upside down", spawner + "numperspawn = (3|1)\n",
+         {"Assert: max >= min [design.txt, block \"S\", key numperspawn = \"(3|1)\""}},
+        {"spawn count negative", spawner + "numperspawn = -2\n", {"min >= 0", "key numperspawn = \"-2\""}},
+        {"spawn count beyond a wave", spawner + "numperspawn = (1|1000)\n",
+         {"max <= kMaxSpawnsPerWave", "at most 64 entities a wave"}},
+        {"spawn waves negative", spawner + "maxspawns = -1\n", {"def->m_maxSpawns >= 0", "key maxspawns = \"-1\""}},
+        {"spawn frequency endless", spawner + "frequency = inf\n",
+         {"std::isfinite(min) && std::isfinite(max) [design.txt, block \"S\", key frequency = \"inf\""}},
+        {"spawn frequency range not a number", spawner + "frequency = (1|nan)\n",
+         {"std::isfinite(min) && std::isfinite(max)", "key frequency"}},
+        {"spawn frequency negative", spawner + "frequency = -1\n", {"min >= 0 && max >= 0", "key frequency"}},
+        {"spawn velocity endless", spawner + "velocity = (0|1e999)\n", {"std::isfinite(min)", "key velocity"}},
+        {"spawn direction not a number", spawner + "direction = nan\n", {"std::isfinite(min)", "key direction"}},
+        {"spawn circle radius endless", rock + "[S]\ntype = Spawn\npattern = Circle\nspawn = Rock\nradius = inf\n",
+         {"std::isfinite(min)", "key radius = \"inf\""}},
+        {"spawn circle angle not a number", rock + "[S]\ntype = Spawn\npattern = Circle\nspawn = Rock\nangle = (0|nan)\n",
+         {"std::isfinite(min)", "key angle"}},
+        {"interactive delay endless", "[I]\ntype = Interactive\naction = Pickup\ndelay = inf\n",
+         {"std::isfinite(value) [design.txt, block \"I\", key delay = \"inf\""}},
+        {"interactive delay negative", "[I]\ntype = Interactive\naction = Pickup\ndelay = -1\n",
+         {"value >= 0", "key delay = \"-1\""}},
+        {"interactive mana cost negative", "[I]\ntype = Interactive\naction = Pickup\nmanacost = -10\n",
+         {"value >= 0", "key manacost"}},
+        {"interactive range not a number", "[I]\ntype = Interactive\naction = Pickup\nrange = nan\n",
+         {"std::isfinite(value)", "key range"}},
+        {"interactive arc negative", "[I]\ntype = Interactive\naction = Pickup\narc = -90\n",
+         {"value >= 0", "key arc"}},
     };
     for (const DeathCase& c : cases) {
         SCOPED_TRACE(c.name);

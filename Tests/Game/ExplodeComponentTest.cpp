@@ -165,4 +165,71 @@ TEST_F(ExplodeComponentTest, BlastSkipsTheDeadAndDropsThePowerupOnInventories) {
     }
 }
 
+const char* kBarrels = R"(
+[Blast]
+type = Entity
+[Barrel]
+type = Entity
+corpse = Blast
+body = BarrelBody
+life = BarrelLife
+weapon = BarrelCharge
+explode = BarrelExplode
+[Dummy]
+type = Entity
+body = DummyBody
+life = DummyLife
+[BarrelBody]
+type = Body
+shape = Circle
+radius = 0.3
+mass = 5
+[BarrelLife]
+type = Life
+health = 2
+[BarrelCharge]
+type = Weapon
+weapontype = Melee
+damage = 3
+[BarrelExplode]
+type = Explode
+radius = 1.2
+ignoreself = 0
+ignorefriendly = 0
+[DummyBody]
+type = Body
+shape = Circle
+radius = 0.3
+mass = 1
+[DummyLife]
+type = Life
+health = 100
+)";
+
+// Barrels beside barrels: each blast kills the next while the first one's radius query is
+// still being walked. Each barrel explodes once, in the same order every time, with the
+// damage of its own charge; the one out of reach stays.
+TEST_F(ExplodeComponentTest, ChainOfBarrels) {
+    Start(kBarrels);
+    std::vector<uint32_t> died;
+    m_core.m_onMessage = [&died](IMessage* msg) {
+        if (msg->type == MSG_ENTITY_DIED)
+            died.push_back(static_cast<EntityDiedMsg*>(msg)->m_entityId);
+    };
+    const uint32_t first = Spawn("Barrel", {3.0f, 5.0f})->GetId();
+    const uint32_t second = Spawn("Barrel", {4.0f, 5.0f})->GetId();
+    const uint32_t third = Spawn("Barrel", {3.5f, 5.9f})->GetId();
+    Entity* far = Spawn("Barrel", {6.0f, 5.0f});
+    Entity* dummy = Spawn("Dummy", {3.5f, 5.3f});
+    EXPECT_EQ(Get<ExplodeComponent>(far, CT_EXPLODE)->GetDamage(), 3);
+    Get<LifeComponent>(GetEntity(first), CT_LIFE)->TakeDamage(2);
+    EXPECT_EQ(died, (std::vector<uint32_t>{first, second, third}));
+    EXPECT_EQ(Count("Blast"), 3);
+    EXPECT_EQ(Health(dummy), 91) << "three blasts of 3";
+    EXPECT_EQ(Health(far), 2);
+    Step(2);
+    EXPECT_EQ(Count("Barrel"), 1);
+    m_core.m_onMessage = nullptr;
+}
+
 } // namespace

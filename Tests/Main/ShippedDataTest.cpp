@@ -1,6 +1,8 @@
 // The data the game ships: every level loads with the real design, is walled in and lit where
 // its heroes start and runs 600 steps with its components; every resource it names exists;
 // and "-nomenu" runs the tutorial headless through the engine's factory.
+#include "Base/Random.h"
+#include "Game/Component.h"
 #include "Game/ComponentDefs.h"
 #include "Game/ComponentFactories.h"
 #include "Game/HeadlessResources.h"
@@ -55,6 +57,43 @@ public:
                 }
             }
         }
+    }
+
+    // The level with the real component classes (those that need no display) and a physics
+    // system, stepped by Run; the caller deletes the physics after EndWorld.
+    Physics* StartPlayable(const std::string& file, int players) {
+        m_session.playerCount = players;
+        m_session.levelFile = file;
+        Physics* physics = Physics::Create();
+        GameLogicServices services;
+        services.session = &m_session;
+        services.scripts = &m_scripts;
+        services.resources = &m_headless;
+        services.installComponents = &InstallComponentFactories;
+        m_logic = GameLogic::Create(services);
+        m_core->m_stateSystems.push_back(m_logic);
+        m_core->m_stateSystems.push_back(physics);
+        m_logic->Initialize();
+        return physics;
+    }
+    void Run(Physics* physics, int steps) {
+        for (int step = 0; step < steps; ++step) {
+            m_logic->Update(kFixedStepSeconds);
+            physics->Update(kFixedStepSeconds);
+        }
+    }
+    static int CountOf(const std::string& defName) {
+        int n = 0;
+        for (const auto& entry : g_entities)
+            n += entry.second->GetDef()->name == defName ? 1 : 0;
+        return n;
+    }
+    // The first live entity of a definition at a place, or null.
+    static Entity* FindAt(const std::string& defName, glm::vec2 at) {
+        for (const auto& entry : g_entities)
+            if (entry.second->GetDef()->name == defName && entry.second->GetPosition() == at)
+                return entry.second;
+        return nullptr;
     }
 
     HeadlessDesignResources m_headless;
@@ -125,7 +164,8 @@ TEST_F(ShippedDataTest, EveryResourceTheDesignNamesExists) {
         }
     }
     for (const char* kind : {"Grunt", "Caster", "Brute", "Wall", "Floor", "BoltMissile", "Coin", "SpeedPowerup",
-                             "ManaPowerup", "StrengthPowerup", "Barrel", "Gate"})
+                             "ManaPowerup", "StrengthPowerup", "Barrel", "Gate", "GateOpen", "Crate", "Bridge",
+                             "BridgeSite", "GruntPortal", "Explosion", "NoActionIndicator", "ActionIcon"})
         EXPECT_NE(g_design->GetEntityDef(kind), nullptr) << kind;
 }
 
@@ -144,18 +184,7 @@ TEST_F(ShippedDataTest, EveryLevelRunsSixHundredStepsWithItsComponents) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
-        m_session.playerCount = row.players;
-        m_session.levelFile = row.file;
-        Physics* physics = Physics::Create();
-        GameLogicServices services;
-        services.session = &m_session;
-        services.scripts = &m_scripts;
-        services.resources = &m_headless;
-        services.installComponents = &InstallComponentFactories;
-        m_logic = GameLogic::Create(services);
-        m_core->m_stateSystems.push_back(m_logic);
-        m_core->m_stateSystems.push_back(physics);
-        m_logic->Initialize();
+        Physics* physics = StartPlayable(row.file, row.players);
         const Level& level = *g_level;
         const glm::vec2 farCorner(static_cast<float>(level.m_mapSizeX - 2) + 0.5f,
                                   static_cast<float>(level.m_mapSizeY - 2) + 0.5f);
@@ -177,8 +206,9 @@ TEST_F(ShippedDataTest, EveryLevelRunsSixHundredStepsWithItsComponents) {
             run.m_y = 0.5f;
             m_core->SendMessage(&run);
         }
-        // Everyone fights as well: the heroes fire both weapons and the enemies attack, every
-        // half second, as their orders would arrive from the network.
+        // Everyone fights as well: the heroes act on what is in front of them and fire both
+        // weapons and the enemies attack, every half second, as their orders would arrive
+        // from the network.
         int shotsFired = 0;
         for (int step = 0; step < 600; ++step) {
             if (step % 30 == 0) {
@@ -188,6 +218,13 @@ TEST_F(ShippedDataTest, EveryLevelRunsSixHundredStepsWithItsComponents) {
                         attackers.push_back(hero->GetId());
                 for (const auto& entry : g_players.back()->m_entities)
                     attackers.push_back(entry.first);
+                for (int p = 0; p < row.players; ++p) {
+                    if (const Entity* hero = g_players[static_cast<size_t>(p)]->m_hero) {
+                        PerformActionMsg act;
+                        act.m_entityId = hero->GetId();
+                        m_core->SendMessage(&act);
+                    }
+                }
                 for (uint32_t id : attackers) {
                     UseAttackMsg attack;
                     attack.m_entityId = id;
@@ -223,18 +260,7 @@ TEST_F(ShippedDataTest, EveryLevelRunsSixHundredStepsWithItsComponents) {
 
 // The shipped hero's bolts kill the tutorial's grunt, which leaves its corpse.
 TEST_F(ShippedDataTest, HeroShootsTheTutorialsGruntDead) {
-    m_session.playerCount = 1;
-    m_session.levelFile = "Levels/TutorialLevel.txt";
-    Physics* physics = Physics::Create();
-    GameLogicServices services;
-    services.session = &m_session;
-    services.scripts = &m_scripts;
-    services.resources = &m_headless;
-    services.installComponents = &InstallComponentFactories;
-    m_logic = GameLogic::Create(services);
-    m_core->m_stateSystems.push_back(m_logic);
-    m_core->m_stateSystems.push_back(physics);
-    m_logic->Initialize();
+    Physics* physics = StartPlayable("Levels/TutorialLevel.txt", 1);
     Entity* hero = g_localPlayer->m_hero;
     ASSERT_NE(hero, nullptr);
     Entity* grunt = g_players.back()->m_entities.begin()->second;
@@ -260,6 +286,55 @@ TEST_F(ShippedDataTest, HeroShootsTheTutorialsGruntDead) {
         corpses += entry.second->GetDef()->name == "GruntCorpse" ? 1 : 0;
     EXPECT_EQ(corpses, 1);
     EXPECT_EQ(m_recorder.Count(MSG_ENTITY_DIED), 1);
+    EndWorld();
+    delete physics;
+}
+
+// The tutorial's objects as a hero meets them: the gate opens, the crate breaks and the bridge
+// is built by holding an action on them, and one hit sets the row of barrels off.
+TEST_F(ShippedDataTest, TheTutorialsObjectsAnswerTheHero) {
+    Physics* physics = StartPlayable("Levels/TutorialLevel.txt", 1);
+    Entity* hero = g_localPlayer->m_hero;
+    ASSERT_NE(hero, nullptr);
+    struct Row {
+        const char* object;
+        glm::vec2 at;
+        glm::vec2 from;
+        float facing;
+        const char* leaves;  // what stands there afterwards, or ""
+        int steps;
+    } rows[] = {
+        {"Gate", {7.5f, 7.5f}, {6.5f, 7.5f}, 0.0f, "GateOpen", 100},
+        {"Crate", {8.5f, 4.5f}, {8.5f, 5.5f}, 270.0f, "", 70},
+        {"BridgeSite", {3.5f, 5.5f}, {3.5f, 6.5f}, 270.0f, "Bridge", 130},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.object);
+        ASSERT_NE(FindAt(row.object, row.at), nullptr);
+        EXPECT_EQ(Level::GetCollisionData(row.at), 1) << "it blocks its tile";
+        hero->SetPosition(row.from);
+        hero->SetRotation(row.facing);
+        PerformActionMsg act;
+        act.m_entityId = hero->GetId();
+        m_core->SendMessage(&act);
+        Run(physics, row.steps);
+        EXPECT_EQ(FindAt(row.object, row.at), nullptr);
+        EXPECT_EQ(Level::GetCollisionData(row.at), 0) << "the way is open";
+        if (*row.leaves) {
+            EXPECT_NE(FindAt(row.leaves, row.at), nullptr) << row.leaves;
+        }
+        EXPECT_TRUE(static_cast<const Component*>(hero->GetComponent(CT_MOVE))->IsEnabled());
+    }
+    ASSERT_EQ(CountOf("Barrel"), 3);
+    Entity* barrel = FindAt("Barrel", {8.5f, 3.5f});
+    ASSERT_NE(barrel, nullptr);
+    Component* life = barrel->GetComponent(CT_LIFE);
+    DamageTargetMsg hit;
+    hit.m_entityId = barrel->GetId();
+    hit.m_damage = 2;
+    life->HandleMessage(&hit);
+    EXPECT_EQ(CountOf("Barrel"), 0) << "each blast sets off the next barrel";
+    EXPECT_EQ(CountOf("Explosion"), 3);
     EndWorld();
     delete physics;
 }
@@ -307,6 +382,36 @@ uint64_t HashWorld() {
         }
     }
     return hash;
+}
+
+// The portals of The Crossing send their three waves of one or two enemies each, placed on open
+// tiles around them, and close; two runs from the same seed make the same world.
+TEST_F(ShippedDataTest, PortalsSendTheirWavesTheSameWayEveryTime) {
+    uint64_t hashes[2] = {};
+    for (uint64_t& hash : hashes) {
+        SetGameSeed(321);
+        Physics* physics = StartPlayable("Levels/Level1.txt", 4);
+        const int before = CountOf("Grunt") + CountOf("Caster");
+        ASSERT_EQ(CountOf("GruntPortal"), 2);
+        Run(physics, 1);
+        const int firstWave = CountOf("Grunt") + CountOf("Caster") - before;
+        EXPECT_GE(firstWave, 2);
+        EXPECT_LE(firstWave, 4);
+        Run(physics, 60 * 34);
+        EXPECT_EQ(CountOf("GruntPortal"), 0) << "closed after its third wave";
+        const int sent = CountOf("Grunt") + CountOf("Caster") - before;
+        EXPECT_GE(sent, 6);
+        EXPECT_LE(sent, 12);
+        for (const auto& entry : g_players.back()->m_entities) {
+            const glm::vec2& p = entry.second->GetPosition();
+            EXPECT_TRUE(g_level->IsOnLevel(p));
+            EXPECT_EQ(Level::GetCollisionData(p), 0) << entry.second->GetDef()->name << " at " << p.x << "," << p.y;
+        }
+        hash = HashWorld();
+        EndWorld();
+        delete physics;
+    }
+    EXPECT_EQ(hashes[0], hashes[1]);
 }
 
 TEST_F(ShippedDataTest, EveryClientBuildsTheSameWorldWithTheSameIds) {

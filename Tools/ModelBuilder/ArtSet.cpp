@@ -277,17 +277,105 @@ void WallTile(MeshBuilder& m) {
     m.AddBox({0, 0.75f, 0}, {1, 1.5f, 1});
 }
 
-void Gate(MeshBuilder& m) {
+void GateFrame(MeshBuilder& m) {
     m.SetPaint(PaletteCell(C_STONE));
     m.AddBox({-0.44f, 0.7f, 0}, {0.12f, 1.4f, 0.3f});
     m.AddBox({0.44f, 0.7f, 0}, {0.12f, 1.4f, 0.3f});
     m.AddBox({0, 1.34f, 0}, {1.0f, 0.12f, 0.3f});
+}
+
+void Gate(MeshBuilder& m) {
+    GateFrame(m);
     m.SetPaint(PaletteCell(C_IRON));
     for (int i = 0; i < 5; ++i)
         m.AddCylinder({-0.3f + 0.15f * float(i), 0, 0}, 0.025f, 0.025f, 1.28f, 6);
     m.SetPaint(PaletteCell(C_DARK_WOOD));
     m.AddBox({0, 0.35f, 0}, {0.78f, 0.08f, 0.08f});
     m.AddBox({0, 0.95f, 0}, {0.78f, 0.08f, 0.08f});
+}
+
+// The gate once opened: its bars drawn up under the lintel, the way through clear.
+void GateOpen(MeshBuilder& m) {
+    GateFrame(m);
+    m.SetPaint(PaletteCell(C_IRON));
+    for (int i = 0; i < 5; ++i)
+        m.AddCylinder({-0.3f + 0.15f * float(i), 1.1f, 0}, 0.025f, 0.025f, 0.18f, 6);
+    m.SetPaint(PaletteCell(C_DARK_WOOD));
+    m.AddBox({0, 1.18f, 0}, {0.78f, 0.08f, 0.08f});
+}
+
+// A tile-sized hole where the floor tile is left out: a dark bottom and stone sides.
+void Pit(MeshBuilder& m) {
+    m.SetPaint(PaletteCell(C_CHARCOAL));
+    m.AddBox({0, -0.42f, 0}, {1.0f, 0.04f, 1.0f});
+    m.SetPaint(PaletteCell(C_STONE));
+    m.AddBox({-0.48f, -0.2f, 0}, {0.04f, 0.4f, 1.0f});
+    m.AddBox({0.48f, -0.2f, 0}, {0.04f, 0.4f, 1.0f});
+    m.AddBox({0, -0.2f, -0.48f}, {0.92f, 0.4f, 0.04f});
+    m.AddBox({0, -0.2f, 0.48f}, {0.92f, 0.4f, 0.04f});
+}
+
+// The beams a bridge rests on, crossing the pit front to back.
+void BridgeBeams(MeshBuilder& m) {
+    m.SetPaint(PaletteCell(C_DARK_WOOD));
+    m.AddBox({-0.3f, -0.08f, 0}, {0.08f, 0.08f, 1.0f});
+    m.AddBox({0.3f, -0.08f, 0}, {0.08f, 0.08f, 1.0f});
+}
+
+// A pit with the beams laid and the planks still stacked at its edge: a bridge to be built.
+void BridgeSite(MeshBuilder& m) {
+    Pit(m);
+    BridgeBeams(m);
+    m.SetPaint(PaletteCell(C_WOOD));
+    for (int i = 0; i < 3; ++i)
+        m.AddBox({0, 0.03f + 0.06f * float(i), -0.38f}, {0.7f, 0.05f, 0.16f});
+    m.AddBox({0, -0.02f, 0.38f}, {0.9f, 0.04f, 0.16f});
+}
+
+// The finished bridge: planks across the beams and a rail on either side.
+void Bridge(MeshBuilder& m) {
+    Pit(m);
+    BridgeBeams(m);
+    m.SetPaint(PaletteCell(C_WOOD));
+    for (int i = 0; i < 5; ++i)
+        m.AddBox({0, -0.02f, -0.4f + 0.2f * float(i)}, {0.9f, 0.04f, 0.17f});
+    m.SetPaint(PaletteCell(C_DARK_WOOD));
+    for (int side = 0; side < 2; ++side) {
+        const float x = side == 0 ? -0.43f : 0.43f;
+        m.AddBox({x, 0.32f, 0}, {0.05f, 0.05f, 1.0f});
+        m.AddBox({x, 0.16f, -0.44f}, {0.06f, 0.32f, 0.06f});
+        m.AddBox({x, 0.16f, 0.44f}, {0.06f, 0.32f, 0.06f});
+    }
+}
+
+// A burst of flame: a glowing core with spikes thrown out all round, shown for a moment.
+void Explosion(MeshBuilder& m) {
+    m.SetPaint(PaletteCell(C_ORANGE));
+    m.AddSphere({0, 0.5f, 0}, 0.32f, 6, 10);
+    MeshBuilder spike;
+    spike.SetPaint(PaletteCell(C_RED));
+    spike.AddCylinder({0, 0.2f, 0}, 0.09f, 0.0f, 0.4f, 6);
+    for (int i = 0; i < 8; ++i)
+        m.Merge(spike, Transform({0, 0.5f, 0}, Euler(0, 45.0f * float(i), 80)));
+    spike = MeshBuilder();
+    spike.SetPaint(PaletteCell(C_GOLD));
+    spike.AddCylinder({0, 0.2f, 0}, 0.08f, 0.0f, 0.35f, 6);
+    for (int i = 0; i < 5; ++i)
+        m.Merge(spike, Transform({0, 0.5f, 0}, Euler(0, 72.0f * float(i) + 20.0f, 30)));
+}
+
+// Where enemies come through: a ring of standing stones round a purple pool.
+void Portal(MeshBuilder& m) {
+    m.SetPaint(PaletteCell(C_PURPLE));
+    m.AddCylinder({0, 0, 0}, 0.36f, 0.36f, 0.02f, 16);
+    m.SetPaint(PaletteCell(C_BLUE));
+    m.AddCylinder({0, 0.02f, 0}, 0.2f, 0.2f, 0.01f, 12);
+    m.SetPaint(PaletteCell(C_STONE));
+    for (int i = 0; i < 6; ++i) {
+        const float a = 3.14159265f * float(i) / 3.0f;
+        const float height = i % 2 == 0 ? 0.6f : 0.45f;
+        m.AddBox({0.42f * std::cos(a), height / 2.0f, 0.42f * std::sin(a)}, {0.1f, height, 0.1f});
+    }
 }
 
 void Coin(MeshBuilder& m) {
@@ -384,6 +472,11 @@ const std::map<std::string, std::function<BuiltModel()>>& Builders() {
         {"FloorTile.bin", [] { return Static(FloorTile); }},
         {"WallTile.bin", [] { return Static(WallTile); }},
         {"Gate.bin", [] { return Static(Gate); }},
+        {"GateOpen.bin", [] { return Static(GateOpen); }},
+        {"Bridge.bin", [] { return Static(Bridge); }},
+        {"BridgeSite.bin", [] { return Static(BridgeSite); }},
+        {"Explosion.bin", [] { return Static(Explosion); }},
+        {"Portal.bin", [] { return Static(Portal); }},
         {"Coin.bin", [] { return Static(Coin); }},
         {"PowerupSpeed.bin", [] { return Static(PowerupSpeed); }},
         {"PowerupLife.bin", [] { return Static(PowerupLife); }},
