@@ -526,12 +526,35 @@ bool LevelEditor::SaveDesign() {
     }
     Log("Level Editor: the design was saved to %s", file.c_str());
     SetStatus("Design saved");
+    m_unsavedDefinitions.clear();
     return true;
+}
+
+const Entity* LevelEditor::FindUnsavedPlacement() const {
+    for (const auto& entry : g_entities) {
+        const Entity* entity = entry.second;
+        if (entity->IsDestroyed())
+            continue;
+        const std::string& name = entity->GetDef()->name;
+        if (std::find(m_unsavedDefinitions.begin(), m_unsavedDefinitions.end(), name) != m_unsavedDefinitions.end())
+            return entity;
+    }
+    return nullptr;
 }
 
 bool LevelEditor::SaveLevel() {
     if (!m_level) {
         MarkSaved();
+        return false;
+    }
+    // A level naming a definition that no design file holds cannot be loaded again, by the
+    // game or by the editor: the file on disk stays as it was until the design is saved.
+    if (const Entity* unsaved = FindUnsavedPlacement()) {
+        Log("Level Editor: the level was not saved: it places %s, a definition no design file holds yet; save the "
+            "design first",
+            unsaved->GetDef()->name.c_str());
+        SetStatus("SAVE DESIGN FIRST");
+        MarkModified();
         return false;
     }
     // The tiles keep the size they were made with: the level takes the settings only while

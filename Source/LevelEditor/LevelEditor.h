@@ -130,7 +130,8 @@ public:
     // could not be written.
     bool SaveDesign();
     // Writes the level with the map size and tile size settings; false, shown and logged,
-    // when it could not be written.
+    // when it could not be written, or while it places an entity whose definition was made in
+    // this visit and no design file holds yet (the level would not load without it).
     bool SaveLevel();
     // The file Save Design writes to now.
     [[nodiscard]] std::string GetDesignTargetFile() const;
@@ -260,6 +261,8 @@ private:
     void ClearSelection();
     void SetName(char* buffer, const std::string& name);
     void SetStatus(const std::string& text);
+    // A live entity whose definition no design file holds yet; null for none.
+    [[nodiscard]] const Entity* FindUnsavedPlacement() const;
 
     // Edits, in LevelEditor_Edits.cpp.
     void SetValue(int value, int* bound);
@@ -302,6 +305,8 @@ private:
     bool m_modified = false;
     char m_saveStatus[100] = "";
     float m_gameZoom = 1.0f;    // the follow camera's zoom before the editor, given back after
+    // Entity definitions named in this visit and not yet written by Save Design.
+    std::vector<std::string> m_unsavedDefinitions;
 
     Entity* m_selected = nullptr;
     RenderComponent* m_selectedRender = nullptr;

@@ -409,6 +409,7 @@ void LevelEditor::RenameSelectedDefinition(const std::string& typed) {
         Log("Level Editor: \"%s\" cannot name a definition", typed.c_str());
         return;
     }
+    m_unsavedDefinitions.push_back(m_selected->GetDef()->name);
     RefreshEntityDefs();
     SelectEntity(m_selected, glm::vec3(m_selected->GetPosition(), 0.0f));
 }

@@ -526,6 +526,40 @@ TEST_F(LevelEditorTest, AFailedSaveIsShownLoggedAndLosesNothing) {
     EXPECT_NE(ReadWholeFile(m_folder.Path() / "Levels/Test.txt").find("Crate(6.5|4.5|0)"), std::string::npos);
 }
 
+// A level naming a definition that no design file holds would end the next load with an
+// assertion, in the game and in the editor alike.
+TEST_F(LevelEditorTest, ALevelPlacingANewDefinitionWaitsUntilTheDesignIsSaved) {
+    Start();
+    Select(First("Crate"));
+    TypeName("Big crate");
+    ASSERT_EQ(First("Crate")->GetDef()->name, "Crate") << "the other crate keeps its definition";
+    // A copy whose every entity is gone again asks nothing of the level.
+    Select(First("Barrel"));
+    TypeName("Old barrel");
+    LevelEditor::OnButton(&m_editor->m_deleteButton);
+    {
+        LogCapture log;
+        LevelEditor::OnButton(&m_editor->m_saveLevelButton);
+        EXPECT_STREQ(m_editor->GetSaveStatus(), "SAVE DESIGN FIRST");
+        EXPECT_TRUE(m_editor->IsModified());
+        EXPECT_NE(log.Text().find("it places BIG CRATE, a definition no design file holds yet"), std::string::npos)
+            << log.Text();
+        EXPECT_EQ(ReadWholeFile(m_folder.Path() / "Levels/Test.txt"), kEditorLevel);
+    }
+    LevelEditor::OnButton(&m_editor->m_saveDesignButton);
+    EXPECT_STREQ(m_editor->GetSaveStatus(), "Design saved");
+    LevelEditor::OnButton(&m_editor->m_saveLevelButton);
+    EXPECT_STREQ(m_editor->GetSaveStatus(), "Level saved");
+    EXPECT_FALSE(m_editor->IsModified());
+
+    StopEditor();
+    StopWorld();
+    Start();
+    EXPECT_EQ(EntitiesOf("BIG CRATE").size(), 1u);
+    EXPECT_EQ(EntitiesOf("Crate").size(), 1u);
+    EXPECT_TRUE(EntitiesOf("Barrel").empty());
+}
+
 TEST_F(LevelEditorTest, CloneNewAndDeleteButtonsActOnTheSelectionOnly) {
     Start();
     // With nothing selected the entity buttons do nothing, even through their keys.
