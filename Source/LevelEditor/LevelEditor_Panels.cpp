@@ -89,8 +89,8 @@ void LevelEditor::BuildMapBar() {
     TwAddVarCB(m_mapBar, "Save To Design File", DefineEnumType({"Level Design", "Main Design"}, "DesignFilesEV"),
                OnSetValue, OnGetValue, &s.designTarget, "");
     TwAddButton(m_mapBar, "designSaveButton", OnButton, &m_saveDesignButton, " label='Save Design' key=s ");
-    // Save Design keeps the key s; Save Level takes l, so one key never saves both.
-    TwAddButton(m_mapBar, "levelSaveButton", OnButton, &m_saveLevelButton, " label='Save Level' key=l ");
+    // Save Design keeps the key s; Save Level takes S (Shift+s), so one key never saves both.
+    TwAddButton(m_mapBar, "levelSaveButton", OnButton, &m_saveLevelButton, " label='Save Level' key=S ");
     TwAddVarCB(m_mapBar, "saveStatus", kName, nullptr, OnGetText, m_saveStatus, " label='Last Save' ");
 }
 

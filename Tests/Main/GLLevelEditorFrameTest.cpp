@@ -117,13 +117,14 @@ void Click(const glm::vec2& entityPixel) {
     RunFrames(1);
 }
 
-void PressKey(SDL_Keycode key, SDL_Scancode scancode) {
+void PressKey(SDL_Keycode key, SDL_Scancode scancode, Uint16 modifiers = KMOD_NONE) {
     for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
         SDL_Event event = {};
         event.type = type;
         event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
         event.key.keysym.sym = key;
         event.key.keysym.scancode = scancode;
+        event.key.keysym.mod = modifiers;
         ASSERT_EQ(SDL_PushEvent(&event), 1);
     }
     RunFrames(1);
@@ -239,8 +240,8 @@ TEST_F(GLLevelEditorFrameTest, TheEditorShowsItsBarsEditsTheTutorialAndTheGamePl
     EXPECT_NEAR(placed.y, dropped.y, 0.05f);
     EXPECT_TRUE(g_levelEditor->IsModified());
 
-    // l saves the level; the bars turn green again.
-    PressKey(SDLK_l, SDL_SCANCODE_L);
+    // Shift+s saves the level (s alone saves the design); the bars turn green again.
+    PressKey(SDLK_s, SDL_SCANCODE_S, KMOD_LSHIFT);
     EXPECT_FALSE(g_levelEditor->IsModified()) << log.Text();
     EXPECT_STREQ(g_levelEditor->GetSaveStatus(), "Level saved");
     EXPECT_NE(log.Text().find("Level Editor: the level was saved to Levels/TutorialLevel.txt"), std::string::npos);
