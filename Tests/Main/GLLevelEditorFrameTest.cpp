@@ -1,9 +1,9 @@
 // The level editor in the whole client: the developer window under the test display, entered
-// with the level-editor message as the main menu's button sends it, on a copy of the shipped
-// data. Its frame with the three bars over the tutorial level is saved as
-// "quill_editor_frame.png" in the test's temporary folder. Then a designer's round: a crate
-// picked, double-clicked, dragged and dropped with the mouse, the level saved with its key,
-// and the game started on the saved level finds the crate where it was dropped.
+// from the main menu's level-editor button, on a copy of the shipped data. Its frame with the
+// three bars over the tutorial level is saved as "quill_editor_frame.png" in the test's
+// temporary folder. Then a designer's round: a crate picked, double-clicked, dragged and
+// dropped with the mouse, the level saved with its key, and the game started on the saved
+// level finds the crate where it was dropped.
 #include "Base/Log.h"
 #include "Game/Game.h"
 #include "Game/Level.h"
@@ -14,6 +14,8 @@
 #include "Main/Core.h"
 #include "Main/EngineSystemFactory.h"
 #include "Main/Messages.h"
+#include "Menus/IMenu.h"
+#include "Menus/MenuSystem.h"
 #include "Support/EnvironmentGuard.h"
 #include "Support/GLTestContext.h"
 #include "Support/LogCapture.h"
@@ -130,6 +132,12 @@ void PressKey(SDL_Keycode key, SDL_Scancode scancode, Uint16 modifiers = KMOD_NO
     RunFrames(1);
 }
 
+// The main loop's state change, once a frame has asked for one.
+void ChangeStateWhenAsked() {
+    if (g_core->m_nextState != g_core->m_state)
+        g_core->ChangeState();
+}
+
 Entity* FindCrate() {
     for (const auto& entry : g_entities)
         if (entry.second->GetDef()->name == "Crate" && !entry.second->IsDestroyed())
@@ -174,7 +182,23 @@ TEST_F(GLLevelEditorFrameTest, TheEditorShowsItsBarsEditsTheTutorialAndTheGamePl
     char* argv[] = {program.data()};
     Core::Create(1, argv, m_factory);
     ASSERT_EQ(g_core->m_state, CORE_SPLASH);
-    SendAndChangeState<LevelEditorMsg>();
+    // The main menu, and a click on its level-editor button (developer mode only).
+    SendAndChangeState<ExitGameMsg>();
+    ASSERT_EQ(g_core->m_state, CORE_MAIN_MENU);
+    RunFrames(2);
+    ASSERT_NE(g_menuSystem->GetTopMenu(), nullptr);
+    const MenuButton* editorButton = nullptr;
+    for (const MenuButton& button : g_menuSystem->GetTopMenu()->m_buttons)
+        if (button.m_picturePath.find("leveleditorbutton") != std::string::npos)
+            editorButton = &button;
+    ASSERT_NE(editorButton, nullptr);
+    const glm::vec2 buttonCentre((editorButton->m_rect[0] + editorButton->m_rect[2]) * 0.5f,
+                                 (editorButton->m_rect[1] + editorButton->m_rect[3]) * 0.5f);
+    PushMouse(SDL_MOUSEMOTION, buttonCentre);
+    PushMouse(SDL_MOUSEBUTTONDOWN, buttonCentre);
+    PushMouse(SDL_MOUSEBUTTONUP, buttonCentre);
+    RunFrames(1);
+    ChangeStateWhenAsked();
     ASSERT_EQ(g_core->m_state, CORE_LEVEL_EDITOR);
     ASSERT_NE(g_levelEditor, nullptr);
     ASSERT_TRUE(g_tweakBar && g_tweakBar->IsDrawnWithGL());
