@@ -10,6 +10,7 @@
 #include "Game/Design.h"
 #include "Game/EmitterComponent.h"
 #include "Game/Entity.h"
+#include "Game/Level.h"
 #include "Game/LightComponent.h"
 #include "Game/Player.h"
 #include "Game/RenderComponent.h"
@@ -232,8 +233,16 @@ void LevelEditor::SetShapeEntries(bool body, int shape) {
 void LevelEditor::ChooseLevel(int index) {
     if (index < 0 || index >= static_cast<int>(m_levels.size()))
         return;
+    const std::string file = "Levels/" + m_levels[static_cast<size_t>(index)];
+    // The restart would end the program on a file that is no level (notes, a level's design
+    // file, a leftover of a save): the editor stays on its level instead.
+    if (!Level::IsLoadable(file)) {
+        Log("Level Editor: %s is not opened: it is no level", file.c_str());
+        SetStatus("NOT A LEVEL");
+        return;
+    }
     Settings().levelFileIndex = index;
-    LoadLevelMessage load("Levels/" + m_levels[static_cast<size_t>(index)]);
+    LoadLevelMessage load(file);
     if (g_core)
         g_core->SendMessage(&load);
 }

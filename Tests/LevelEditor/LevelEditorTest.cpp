@@ -622,6 +622,23 @@ TEST_F(LevelEditorTest, ChoosingAnotherLevelRestartsOnItAndDropsTheSelection) {
     EXPECT_EQ(m_settings.tileSize, 1);
 }
 
+TEST_F(LevelEditorTest, AFileInTheLevelFolderThatIsNoLevelIsNotOpened) {
+    // A level's own design file, kept beside it.
+    Write("Levels/TestDesign.txt", "[Crate]\ntype = Entity\n");
+    Start();
+    ASSERT_EQ(m_editor->Levels(), (std::vector<std::string>{"Other.txt", "Test.txt", "TestDesign.txt"}));
+    Select(First("Crate"));
+    m_editor->MarkModified();
+    LogCapture log;
+    SetInt(2, &m_settings.levelFileIndex);
+    EXPECT_EQ(m_session.restarts, 0);
+    EXPECT_EQ(m_settings.levelFileIndex, 1);
+    EXPECT_STREQ(m_editor->GetSaveStatus(), "NOT A LEVEL");
+    EXPECT_NE(log.Text().find("Level Editor: Levels/TestDesign.txt is not opened"), std::string::npos);
+    EXPECT_EQ(m_editor->GetSelected(), First("Crate")) << "the editor goes on with its work";
+    EXPECT_TRUE(m_editor->IsModified());
+}
+
 TEST_F(LevelEditorTest, ALevelMissingFromTheListTakesTheFirstEntry) {
     Start();
     m_editor->SetLevel(g_level, "Levels/Gone.txt");
