@@ -11,7 +11,9 @@
 #include "UserInterface/UserInterface.h"
 
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <utility>
 
 namespace {
 
