@@ -121,8 +121,8 @@ private:
 
     // The server connection (discovery, join, frames from and to the server).
     void HandleConnectionMessage(IMessage& msg);
-    // Reads the client settings -port and -discover; a bad value ends the program through
-    // the assertion handler, naming the option and the value.
+    // Reads the client settings -port, -discover and -level; a bad value ends the program
+    // through the assertion handler, naming the option and the value.
     void ReadConnectionSettings();
     // Polls m_socket with a zero time-out: the ready count, or -1 (logged) for a missing
     // socket or a failed poll.

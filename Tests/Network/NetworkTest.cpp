@@ -283,9 +283,9 @@ TEST_F(NetworkTest, RestartRequestWithoutAGameIsAFault) {
         ::testing::ExitedWithCode(1), "");
 }
 
-// A mistyped port or server address ends the start before any search is sent, with the
-// option and the value in the assertion's message.
-TEST_F(NetworkTest, BadPortOrDiscoverValueEndsTheStart) {
+// A mistyped port, server address or level ends the start before any search is sent or any
+// level loads, with the option and the value in the assertion's message.
+TEST_F(NetworkTest, BadPortDiscoverOrLevelValueEndsTheStart) {
     struct Row {
         std::vector<std::string> options;
         const char* message;
@@ -302,6 +302,8 @@ TEST_F(NetworkTest, BadPortOrDiscoverValueEndsTheStart) {
         {{"-connect", "-discover", "localhost"}, "option -discover: \"localhost\""},
         {{"-connect", "-discover"}, "option -discover: \"\""},
         {{"-discover", "127.0.0.1 "}, "option -discover: \"127.0.0.1 \""},
+        {{"-nomenu", "-level", "Levels/Nowhere.txt"}, "option -level: \"Levels/Nowhere.txt\" cannot be opened"},
+        {{"-nomenu", "-level"}, "option -level: \"\" cannot be opened"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.message);
@@ -310,6 +312,22 @@ TEST_F(NetworkTest, BadPortOrDiscoverValueEndsTheStart) {
         const std::string logged = m_log.Text().substr(before.size());
         EXPECT_NE(logged.find(std::string("Assert: Command line: ") + row.message), std::string::npos) << logged;
     }
+}
+
+// A replay names no level: -level gives the one a recorded network game was played on, for
+// the replay and for a plain local game alike.
+TEST_F(NetworkTest, TheLevelOptionNamesTheLevelOfANomenuGame) {
+    TempLevelFolder levels;
+    const std::string path = m_folder.File("input.replay");
+    WriteWholeFile(path, Header(7, 4));
+    m_rig.Start({"-nomenu", "-level", "Levels/Level2.txt", "-replay", path});
+    EXPECT_EQ(m_rig.network().m_nwState, NWS_REPLAY_GAME);
+    EXPECT_EQ(m_rig.network().m_levelFileName, "Levels/Level2.txt");
+    EXPECT_EQ(m_rig.network().m_playerCnt, 4);
+    m_rig.Stop();
+    m_rig.Start({"-level", "Levels/Level3.txt", "-nomenu"});
+    EXPECT_EQ(m_rig.network().m_nwState, NWS_LOCAL_GAME);
+    EXPECT_EQ(m_rig.network().m_levelFileName, "Levels/Level3.txt");
 }
 
 // ---------------------------------------------------------------- reactions
