@@ -296,7 +296,15 @@ TEST(NetworkGameSessionTest, FourRealPlayersStayInLockstepAndTheReplayReachesThe
     for (auto& driver : drivers)
         EXPECT_EQ(driver->Wait(80000), 0) << "xdotool";
     Phase(started, "scripted input done");
-    ASSERT_TRUE(WaitFor([&] { return allReached(kLastStep); }, 60000)) << clients[0].Log().substr(0, 4000);
+    // A bound, not a speed target: on a loaded machine four sanitized clients may step slower
+    // than the server ticks, and catch up afterwards.
+    ASSERT_TRUE(WaitFor([&] { return allReached(kLastStep); }, 150000)) << [&clients] {
+        std::string steps = "last logged steps:";
+        for (const Client& c : clients)
+            steps += " " + std::to_string(LastStep(c.Log()));
+        const std::string log = clients[0].Log();
+        return steps + "\n" + log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
+    }();
     Phase(started, "a minute of game time played");
 
     for (Client& client : clients)
