@@ -434,6 +434,34 @@ TEST_F(ServerTest, HostileClientsNeverStopAnotherGame) {
     }
 }
 
+// Frames a client should not send are ignored; a client that sends them without end gets a
+// few log lines and a count, never a line each.
+TEST_F(ServerTest, EndlessIgnoredFramesGiveAFewLogLinesAndACount) {
+    LogCapture log;
+    TestClient& stray = Connect();
+    Bytes frames;
+    for (int i = 0; i < 1000; ++i) {
+        const Bytes frame = StopMovingFrame(static_cast<uint32_t>(i));
+        frames.insert(frames.end(), frame.begin(), frame.end());
+    }
+    stray.SendAll(frames);
+    auto lines = [&](const std::string& text) {
+        const std::string logged = log.Text();
+        size_t count = 0;
+        for (size_t at = logged.find(text); at != std::string::npos; at = logged.find(text, at + 1))
+            ++count;
+        return count;
+    };
+    ASSERT_TRUE(WaitFor([&] { return lines("further ignored frames are only counted") == 1; }));
+    // What is still in the server's receive buffer is read on later passes.
+    for (int pass = 0; pass < 200; ++pass)
+        g_serverSystem->RunPass(0);
+    EXPECT_FALSE(stray.m_closedByServer) << "ignored frames are no reason to drop";
+    stray.Close();
+    EXPECT_TRUE(WaitFor([&] { return lines("1000 frames ignored in all") == 1; })) << log.Text();
+    EXPECT_EQ(lines("engine frame while in no game, ignored"), 8u);
+}
+
 TEST_F(ServerTest, BadFrameInARunningGameDropsOnlyItsSender) {
     std::vector<TestClient*> game = RunningGame();
     game[2]->SendAll(U32s({NWMSG_ENGINE_MSG, 8, 200, 1}));

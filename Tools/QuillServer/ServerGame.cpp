@@ -47,8 +47,8 @@ bool ServerGame::SendToAll(const uint8_t* bytes, size_t count) {
 void ServerGame::Restart(ClientSocket* requester) {
     // While loading these are the other clients' requests for the same restart.
     if (m_gameState != GS_RUNNING) {
-        Log("Client %s: restart frame while its game is %s, ignored", requester->PeerText().c_str(),
-            m_gameState == GS_LOADING ? "loading" : "gathering players");
+        requester->LogIgnored(m_gameState == GS_LOADING ? "restart frame while its game is loading"
+                                                        : "restart frame while its game is gathering players");
         return;
     }
     g_serverSystem->Console("Restarting Game\n");
@@ -63,11 +63,11 @@ void ServerGame::Restart(ClientSocket* requester) {
 
 void ServerGame::ClientLoaded(ClientSocket* client) {
     if (m_gameState != GS_LOADING) {
-        Log("Client %s: loaded frame while its game is not loading, ignored", client->PeerText().c_str());
+        client->LogIgnored("loaded frame while its game is not loading");
         return;
     }
     if (client->m_loaded) {
-        Log("Client %s: second loaded frame, ignored", client->PeerText().c_str());
+        client->LogIgnored("second loaded frame");
         return;
     }
     client->m_loaded = true;

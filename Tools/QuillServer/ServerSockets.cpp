@@ -14,6 +14,10 @@ namespace {
 // and the ticks.
 constexpr size_t kReceiveBudgetBytes = 1024;
 
+// Ignored frames logged per client before the rest are only counted: enough to see what a
+// confused client does, too few for a hostile one to fill the disk.
+constexpr uint64_t kLoggedIgnoredFrames = 8;
+
 } // namespace
 
 BaseSocket::~BaseSocket() {
@@ -121,7 +125,7 @@ void ClientSocket::HandleFrame(const Frame& frame) {
     switch (frame.type) {
     case NWMSG_CREATE_GAME:
         if (m_game) {
-            Log("Client %s: create frame while already in a game, ignored", m_peerText.c_str());
+            LogIgnored("create frame while already in a game");
             return;
         }
         m_game = g_serverSystem->CreateGame(this);
@@ -149,7 +153,7 @@ void ClientSocket::HandleFrame(const Frame& frame) {
 
 void ClientSocket::HandleJoin(const Frame& frame) {
     if (m_game) {
-        Log("Client %s: join frame while already in a game, ignored", m_peerText.c_str());
+        LogIgnored("join frame while already in a game");
         return;
     }
     m_name = JoinGameName(frame);
@@ -164,8 +168,16 @@ void ClientSocket::HandleJoin(const Frame& frame) {
 
 ServerGame* ClientSocket::GameFor(const char* frameName) {
     if (!m_game)
-        Log("Client %s: %s frame while in no game, ignored", m_peerText.c_str(), frameName);
+        LogIgnored((std::string(frameName) + " frame while in no game").c_str());
     return m_game;
+}
+
+void ClientSocket::LogIgnored(const char* what) {
+    ++m_ignoredFrames;
+    if (m_ignoredFrames <= kLoggedIgnoredFrames)
+        Log("Client %s: %s, ignored", m_peerText.c_str(), what);
+    if (m_ignoredFrames == kLoggedIgnoredFrames)
+        Log("Client %s: further ignored frames are only counted", m_peerText.c_str());
 }
 
 void ClientSocket::Fail(const char* what) {
@@ -209,6 +221,9 @@ void ClientSocket::OnOutput() {
 }
 
 void ClientSocket::OnDrop() {
+    if (m_ignoredFrames > kLoggedIgnoredFrames)
+        Log("Client %s: %llu frames ignored in all", m_peerText.c_str(),
+            static_cast<unsigned long long>(m_ignoredFrames));
     ServerGame* game = m_game;
     m_game = nullptr;
     if (game)
