@@ -3,6 +3,7 @@
 // same twice; and every shipped level is ended by its script, wave by wave, through its exit.
 #include "Base/Random.h"
 #include "Game/LifeComponent.h"
+#include "Game/Powerup.h"
 #include "Script/ScriptFixture.h"
 
 #include <glm/geometric.hpp>
@@ -166,6 +167,30 @@ TEST_F(ShippedScriptsTest, AFixedSeedPlaysTheSameFightTwice) {
     EXPECT_GT(draws[0], 0) << "the wandering draws the game generator";
 }
 
+// Two casters' orbs can strike a hero within one curse's time: the second curse must take hold
+// as well and go with the first, not lie on the floor for good and root whoever steps there.
+TEST_F(ShippedScriptsTest, CursesStruckAtOnceAllTakeHoldAndAllGo) {
+    Start(Arena(9, "4.5|4.5", "Crate(1.5|1.5)"), 1);
+    Entity* hero = g_players[0]->m_hero;
+    ASSERT_NE(hero, nullptr);
+    EntityDef* curse = g_design->GetEntityDef("StunCurse");
+    ASSERT_NE(curse, nullptr);
+    std::vector<uint32_t> curses;
+    for (int i = 0; i < 2; ++i)
+        curses.push_back(Entity::Create(curse, g_players.back(), hero->GetPosition())->GetId());
+    StepWorld(3);
+    for (uint32_t id : curses) {
+        const Entity* e = GetEntity(id);
+        ASSERT_NE(e, nullptr);
+        EXPECT_TRUE(static_cast<const Powerup*>(e->GetComponent(CT_POWERUP))->IsCarried()) << "curse " << id;
+    }
+    EXPECT_FALSE(hero->GetComponent(CT_MOVE)->IsEnabled()) << "the hero is rooted";
+    StepWorld(120);
+    for (uint32_t id : curses)
+        EXPECT_EQ(GetEntity(id), nullptr) << "curse " << id << " is still there after its time";
+    EXPECT_TRUE(hero->GetComponent(CT_MOVE)->IsEnabled());
+}
+
 TEST_F(ShippedScriptsTest, EveryShippedLevelIsEndedByItsScript) {
     struct Row {
         const char* file;
@@ -187,7 +212,9 @@ TEST_F(ShippedScriptsTest, EveryShippedLevelIsEndedByItsScript) {
         StepWorld();
         std::string waiting;
         for (const auto& entry : g_players.back()->m_entities) {
-            if (!entry.second->GetComponent(CT_AI)->IsEnabled())
+            // The portals belong to the enemies too, but think nothing.
+            const Component* ai = entry.second->GetComponent(CT_AI);
+            if (ai && !ai->IsEnabled())
                 waiting += (waiting.empty() ? "" : " ") + entry.second->GetDef()->name;
         }
         EXPECT_EQ(waiting, row.waitingKinds);
