@@ -247,13 +247,13 @@ TEST_F(ShippedScriptsTest, EveryShippedLevelIsEndedByItsScript) {
         g_players[0]->m_hero->SetPosition(portal->GetPosition());
         for (int step = 0; step < 600 && m_session.restarts == 0 && m_recorder.Count(MSG_EXITGAME) == 0; ++step)
             StepWorld();
+        // Every level ends on its scores, the players' own for that level.
+        EXPECT_EQ(m_recorder.Count(MSG_LAUNCH_SCORESCREEN), 1);
         if (*row.next) {
             EXPECT_EQ(m_session.restarts, 1);
             EXPECT_EQ(m_session.levelFile, row.next);
-            EXPECT_EQ(m_recorder.Count(MSG_LAUNCH_SCORESCREEN), 0);
         } else {
-            EXPECT_EQ(m_recorder.Count(MSG_LAUNCH_SCORESCREEN), 1) << "the last level shows the scores";
-            EXPECT_EQ(m_recorder.Count(MSG_EXITGAME), 1) << "and then ends the game";
+            EXPECT_EQ(m_recorder.Count(MSG_EXITGAME), 1) << "the last level ends the game";
         }
         EXPECT_EQ(LogText().find("Script error"), std::string::npos) << LogText();
     }
