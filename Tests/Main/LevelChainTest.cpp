@@ -291,7 +291,8 @@ TEST(LevelChainTest, EveryShippedLevelIsPlayedToItsExitAndTheNextOneLoads) {
     const std::vector<MSG_TYPE>& messages = factory.m_messages;
     EXPECT_EQ(CountOf(messages, MSG_SKIP_LEVEL), 0);
     EXPECT_EQ(CountOf(messages, MSG_CHEAT_ALMOST_ENDLEVEL), 0);
-    EXPECT_EQ(CountOf(messages, MSG_LAUNCH_SCORESCREEN), static_cast<int>(chain.size())) << "each level ends on its scores";
+    EXPECT_EQ(CountOf(messages, MSG_LAUNCH_SCORESCREEN), static_cast<int>(chain.size()))
+        << "each level ends on its scores";
     EXPECT_EQ(CountOf(messages, MSG_EXITGAME), 1) << "the last level leaves the game";
     EXPECT_EQ(endState, CORE_MAIN_MENU);
     const std::string text = log.Text();

@@ -194,7 +194,8 @@ bool LevelBot::Plan(const glm::vec2& hero, glm::vec2& walkTo, Aim& aim) {
         }
         // Casters first among those close: they keep away and stun from afar.
         const bool caster = enemy->GetDef()->name == "Caster";
-        const float score = d + (IsClearLine(hero, at) ? 0.0f : 6.0f) + (awake ? 0.0f : 20.0f) - (caster ? 3.0f : 0.0f);
+        const float score =
+            d + (IsClearLine(hero, at) ? 0.0f : 6.0f) + (awake ? 0.0f : 20.0f) - (caster ? 3.0f : 0.0f);
         if (score < best) {
             best = score;
             target = enemy;
