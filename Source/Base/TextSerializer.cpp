@@ -28,6 +28,8 @@ struct LineParser {
     bool inComment = false;
     bool inHeader = false;
     std::string line;
+    std::string comment;               // the comment of this line so far
+    std::vector<std::string> pending;  // comment lines waiting for the key or header below
     size_t split = std::string::npos;
 
     void ResetLine() {
@@ -35,7 +37,17 @@ struct LineParser {
         split = std::string::npos;
     }
 
+    // The waiting comments stand above the key at index (keys.size(): below the last).
+    void AttachPending(size_t index) {
+        for (std::string& text : pending)
+            current->comments.emplace_back(index, std::move(text));
+        pending.clear();
+    }
+
     void EndLine() {
+        if (inComment)
+            pending.push_back(comment);
+        comment.clear();
         inComment = false;
         inHeader = false;
         if (current && split != std::string::npos && split >= 1 && line.size() > split) {
@@ -44,6 +56,7 @@ struct LineParser {
             TrimString(key);
             ToLowerString(key);
             TrimString(value);
+            AttachPending(current->keys.size());
             current->keys.push_back(key);
             current->values.push_back(value);
         }
@@ -60,6 +73,7 @@ struct LineParser {
         current->name = line;
         current->lowerName = line;
         ToLowerString(current->lowerName);
+        current->headerComments.swap(pending);
         ResetLine();
     }
 
@@ -68,11 +82,14 @@ struct LineParser {
             EndLine();
             return;
         }
-        if (inComment)
+        if (inComment) {
+            comment.push_back(c);
             return;
+        }
         switch (c) {
         case ';':
             inComment = true;
+            comment.push_back(c);
             return;
         case '=':
             if (!line.empty() && split == std::string::npos)
@@ -96,8 +113,10 @@ struct LineParser {
 
     void Finish() {
         EndLine();
-        if (current)
+        if (current) {
+            AttachPending(current->keys.size());
             sections.push_back(current);
+        }
         current = nullptr;
     }
 };
@@ -261,9 +280,17 @@ int TextSerializer::FindOrAddSection(const std::string& name) {
 std::string TextSerializer::ToText() const {
     std::string text;
     for (const Section* s : m_sections) {
+        for (const std::string& comment : s->headerComments)
+            text += comment + "\n";
         text += "[" + s->name + "]\n";
-        for (size_t i = 0; i < s->keys.size(); ++i)
+        size_t next = 0;
+        for (size_t i = 0; i < s->keys.size(); ++i) {
+            for (; next < s->comments.size() && s->comments[next].first <= i; ++next)
+                text += s->comments[next].second + "\n";
             text += s->keys[i] + " = " + s->values[i] + "\n";
+        }
+        for (; next < s->comments.size(); ++next)
+            text += s->comments[next].second + "\n";
         text += "\n";
     }
     return text;
@@ -297,6 +324,16 @@ bool TextSerializer::CheckWritable() const {
 bool TextSerializer::Save() const {
     if (!CheckWritable())
         return false;
+    // The rename below would replace a file that nobody may write, which the user marked so
+    // to keep it as it is.
+    std::error_code status;
+    const std::filesystem::perms perms = std::filesystem::status(m_fileName, status).permissions();
+    const std::filesystem::perms anyWrite = std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                            std::filesystem::perms::others_write;
+    if (!status && std::filesystem::exists(m_fileName, status) && (perms & anyWrite) == std::filesystem::perms::none) {
+        Log("Save failed: %s is read-only", m_fileName.c_str());
+        return false;
+    }
     const std::string temp = m_fileName + ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);

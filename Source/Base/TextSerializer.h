@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class ISerializer {
@@ -23,6 +24,12 @@ struct Section {
     std::string lowerName;
     std::vector<std::string> keys;    // in file order, duplicates kept
     std::vector<std::string> values;  // parallel to keys
+    // The comment lines read with the section, ';' included, so that a save writes them back:
+    // those above its header, and each of the others with the index of the key it stood
+    // above (keys.size() and beyond: below the last key). A comment after a value on its line
+    // counts as standing above that key.
+    std::vector<std::string> headerComments;
+    std::vector<std::pair<size_t, std::string>> comments;  // ascending by key index
 
     // The value of the first equal key, else def.
     std::string GetValue(const std::string& key, const std::string& def) const;

@@ -42,6 +42,12 @@ int FindSection(const TextSerializer& file, const char* name) {
     return -1;
 }
 
+// A file read only for a look at it, closed however the look ends.
+struct ReadOnce {
+    ~ReadOnce() { file.Close(); }
+    TextSerializer file;
+};
+
 // A count moved by one, held at 0 and 255 instead of wrapping.
 void Bump(uint8_t& count, int delta) {
     if (delta < 0 && count == 0) {
@@ -136,6 +142,38 @@ bool Level::Load(const std::string& file) {
         }
     }
     m_nextLevel = m_levelFile->ReadString(info, "nextlevel", "");
+    return true;
+}
+
+bool Level::IsLoadable(const std::string& file) {
+    ReadOnce read;
+    TextSerializer& level = read.file;
+    if (!level.Open(file)) {
+        Log("Level file %s cannot be opened", file.c_str());
+        return false;
+    }
+    const int info = FindSection(level, "INFO");
+    if (info < 0) {
+        Log("Level %s: no [INFO] section", file.c_str());
+        return false;
+    }
+    const struct {
+        const char* key;
+        int maxValue;
+    } sizes[] = {{"mapsizex", kMaxMapSize}, {"mapsizey", kMaxMapSize}, {"tilesize", kMaxTileSize}};
+    for (const auto& size : sizes) {
+        const int value = level.ReadInt(info, size.key, 0);
+        if (value < 1 || value > size.maxValue) {
+            Log("Level %s: [INFO] %s = %d is outside 1..%d", file.c_str(), size.key, value, size.maxValue);
+            return false;
+        }
+    }
+    const std::string designFile = level.ReadString(info, "designfile", "");
+    ReadOnce design;
+    if (!designFile.empty() && !design.file.Open(designFile)) {
+        Log("Level %s: designfile %s cannot be opened", file.c_str(), designFile.c_str());
+        return false;
+    }
     return true;
 }
 

@@ -50,6 +50,9 @@ public:
     // 1..kMaxTileSize is refused with a log line naming the file, the key and the value and
     // the assertion of its kind; false then.
     [[nodiscard]] bool Load(const std::string& file);
+    // Whether Load would take file (the same checks, its design file opened and closed again),
+    // without an assertion: a refusal is only logged. Touches no level.
+    [[nodiscard]] static bool IsLoadable(const std::string& file);
     // Walks the sections in file order: ENTITIES places entities, INFO runs the script
     // (outside the editor, when a runner is given). Then closes the level's design file.
     void Populate(bool editor, ILevelScriptRunner* scripts, int localPlayerIndex);

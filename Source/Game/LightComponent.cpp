@@ -111,3 +111,26 @@ void LightComponent::SetDefColor(const glm::vec3& colour) {
             entry.second->m_colour = colour;
     }
 }
+
+void LightComponent::SetDefRadius(float radius) {
+    m_lightDef->m_radius = radius;
+    for (const auto& entry : s_lightComponents) {
+        LightComponent* light = entry.second;
+        if (light->m_lightDef != m_lightDef)
+            continue;
+        // Off with the old radius and on with the new, as a power-up does.
+        const bool on = light->m_coverage.IsMarked();
+        light->m_coverage.Unmark();
+        light->m_radius = radius;
+        if (on)
+            light->m_coverage.Mark(radius, light->m_owner->GetPosition());
+    }
+}
+
+void LightComponent::SetDefHeight(float height) {
+    m_lightDef->m_height = height;
+    for (const auto& entry : s_lightComponents) {
+        if (entry.second->m_lightDef == m_lightDef)
+            entry.second->m_height = height;
+    }
+}

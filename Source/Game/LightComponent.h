@@ -1,6 +1,6 @@
 // A point light on an entity: in the renderer's light list and counted on the level's tiles
 // exactly while it is alive and enabled, following its entity from tile to tile. Light
-// power-ups change its radius; the editor changes its definition's colour.
+// power-ups change its radius; the editor changes its definition's colour, radius and height.
 #pragma once
 
 #include "Game/Component.h"
@@ -33,6 +33,11 @@ public:
     [[nodiscard]] static LightComponent* FindClosest(const glm::vec2& position);
     // Editor: the colour of this light, of its definition and of every live light of it.
     void SetDefColor(const glm::vec3& colour);
+    // Editor: the radius (world units) of this light, of its definition and of every live
+    // light of it; a light that is on moves its tile coverage to the new radius.
+    void SetDefRadius(float radius);
+    // Editor: the height above the owner's definition height, likewise.
+    void SetDefHeight(float height);
 
     // World position of the light: owner x, y and the owner definition's height plus the
     // light's own height.

@@ -133,3 +133,34 @@ void RenderComponent::SetDefTexCoordScale(const glm::vec2& scale) {
         }
     }
 }
+
+void RenderComponent::SetDefMaterial(Material* material) {
+    QASSERT(material && material->m_model);
+    m_renderDef->material = material;
+    for (const auto& entry : g_entities) {
+        RenderComponent* other = static_cast<RenderComponent*>(entry.second->GetComponent(CT_RENDER));
+        if (!other || other->m_renderDef != m_renderDef)
+            continue;
+        other->m_settings.material = material;
+        // A model file and a built-in shape stand differently.
+        other->OnRotationChanged(entry.second->GetRotation());
+    }
+}
+
+void RenderComponent::SetDefDrawing(int order, bool alwaysDrawn) {
+    m_renderDef->m_order = order;
+    m_renderDef->m_alwaysDrawn = alwaysDrawn;
+    for (const auto& entry : g_entities) {
+        RenderComponent* other = static_cast<RenderComponent*>(entry.second->GetComponent(CT_RENDER));
+        if (!other || other->m_renderDef != m_renderDef)
+            continue;
+        // The renderer's list is kept sorted by order as components join it.
+        const bool registered = other->IsEnabled() && !other->IsDestroyed();
+        if (registered)
+            LeaveRenderList(other);
+        other->m_settings.order = order;
+        other->m_settings.alwaysDrawn = alwaysDrawn;
+        if (registered)
+            JoinRenderList(other);
+    }
+}

@@ -11,6 +11,7 @@
 #include <glm/vec3.hpp>
 
 class AnimationComponent;
+class Material;
 class RenderDef;
 class RenderableObject;
 
@@ -39,6 +40,13 @@ public:
     void SetDefScale(const glm::vec3& scale);
     // Editor: the texture-coordinate scales of the definition and every live component of it.
     void SetDefTexCoordScale(const glm::vec2& scale);
+    // Editor: the definition's material becomes material (owned by the definition from now on;
+    // the caller frees the old one after this call) and every live component of it draws it.
+    // Asserts that it has a model.
+    void SetDefMaterial(Material* material);
+    // Editor: the draw order and always-drawn flag of the definition and every live component
+    // of it; registered components take their new place in the renderer's ordered list.
+    void SetDefDrawing(int order, bool alwaysDrawn);
 
     // The material's geometry; null when the definition has no material.
     [[nodiscard]] RenderableObject* GetRenderableObject() const;

@@ -233,6 +233,8 @@ void Graphics::ResizeWindow(int width, int height) {
         m_fbo->Init();
     }
     ResolutionUpdateMsg update;
+    update.m_width = width;
+    update.m_height = height;
     if (g_core)
         g_core->SendMessage(&update);
 }
@@ -260,11 +262,15 @@ Entity* Graphics::PickObject(const glm::vec2& point, glm::vec3& world) {
     return Pick(point, world);
 }
 
+bool Graphics::PickGroundPoint(const glm::vec2& point, glm::vec3& world) const {
+    return PickGround(point, ActiveProjection(), ActiveView(), m_width, m_height, world);
+}
+
 Entity* Graphics::Pick(const glm::vec2& point, glm::vec3& world) {
     // The ray starts and aims through the view shown, so the ground point is the one drawn
     // under the cursor even while the camera glides.
     glm::vec3 ground(0.0f);
-    if (PickGround(point, ActiveProjection(), ActiveView(), m_width, m_height, ground))
+    if (PickGroundPoint(point, ground))
         world = ground;
     if (!m_world)
         return nullptr;

@@ -67,8 +67,12 @@ public:
     // One line of text for this frame's HUD text pass.
     void QueueHudText(const HudText& text) { m_hudTexts.push_back(text); }
 
-    // The entity under a window pixel (origin top-left) and the ground point there.
+    // The entity under a window pixel (origin top-left) and the ground point there (in the
+    // level editor, after a depth pick, the drawn point under the pixel instead).
     Entity* PickObject(const glm::vec2& point, glm::vec3& world);
+    // The point of the ground plane under a window pixel, through the camera shown; false
+    // when the pixel's ray misses the ground.
+    [[nodiscard]] bool PickGroundPoint(const glm::vec2& point, glm::vec3& world) const;
     // The world point under a pixel at a window depth, through the camera of the frame.
     [[nodiscard]] glm::vec3 Unproject(const glm::vec2& point, float depth) const;
     // The nearest drawn entity without a body within 100 units of the depth under the pixel.

@@ -107,9 +107,11 @@ void Graphics::RenderOutlinePass(const glm::mat4& view, const glm::mat4& project
 // ---- The lit main pass -----------------------------------------------------------------------
 
 void Graphics::RenderMainPass(const glm::mat4& view, const glm::mat4& projection) {
-    if (m_lightCollector.m_positions.empty())
-        return;
+    // The game shows nothing where no light shines; the level editor shows everything in its
+    // ambient light, so a level without lights can still be edited.
     const bool editor = IsEditorActive();
+    if (m_lightCollector.m_positions.empty() && !editor)
+        return;
     for (IRenderComponent* component : m_renderList) {
         if (!editor && !IsVisible(*component))
             continue;
@@ -126,8 +128,10 @@ void Graphics::DrawLitComponent(IRenderComponent& component, const glm::mat4& vi
     const DrawMatrices m = MakeDrawMatrices(view, component.GetTranslation(), component.GetRotation(),
                                             component.GetScale(), def->order);
     const GLsizei lights = GLsizei(std::min(m_lightCollector.m_positions.size(), kMaxShaderLights));
-    glUniform3fv(shader->GetUniform(UNIFORM_LIGHT_POSITION), lights, glm::value_ptr(m_lightCollector.m_positions[0]));
-    glUniform4fv(shader->GetUniform(UNIFORM_DIFFUSE_COLOR), lights, glm::value_ptr(m_lightCollector.m_colours[0]));
+    if (lights > 0) {
+        glUniform3fv(shader->GetUniform(UNIFORM_LIGHT_POSITION), lights, glm::value_ptr(m_lightCollector.m_positions[0]));
+        glUniform4fv(shader->GetUniform(UNIFORM_DIFFUSE_COLOR), lights, glm::value_ptr(m_lightCollector.m_colours[0]));
+    }
     SetVec3(shader, UNIFORM_GLOBAL_AMBIENT, m_lightCollector.m_ambient);
     SetVec3(shader, UNIFORM_SPECULAR_COLOR, s_specularColour);
     SetFloat(shader, UNIFORM_SHININESS, def->shininess);

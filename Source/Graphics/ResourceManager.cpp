@@ -133,3 +133,11 @@ std::string ResourceManager::GetTextureName(const Texture* texture) const { retu
 std::string ResourceManager::GetShaderName(const GLSLShader* shader) const { return m_shaders.NameOf(shader); }
 
 std::string ResourceManager::GetModelName(const RenderableObject* model) const { return m_models.NameOf(model); }
+
+std::vector<std::string> ResourceManager::GetShaderNames() const {
+    std::vector<std::string> names;
+    for (const ShaderProgramDef& def : BuiltInShaderPrograms())
+        if (m_shaders.Find(def.name))
+            names.push_back(def.name);
+    return names;
+}

@@ -8,6 +8,7 @@
 #include <glm/vec3.hpp>
 
 #include <string>
+#include <vector>
 
 class GLSLShader;
 class Material;
@@ -52,6 +53,8 @@ public:
     [[nodiscard]] std::string GetTextureName(const Texture* texture) const;
     [[nodiscard]] std::string GetShaderName(const GLSLShader* shader) const;
     [[nodiscard]] std::string GetModelName(const RenderableObject* model) const;
+    // The names of the programs it holds, in build order (none before LoadShaders).
+    [[nodiscard]] std::vector<std::string> GetShaderNames() const;
 
     [[nodiscard]] size_t ModelCount() const { return m_models.Size(); }
     [[nodiscard]] size_t TextureCount() const { return m_textures.Size(); }

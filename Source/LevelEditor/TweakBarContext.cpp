@@ -92,7 +92,14 @@ TweakBarContext::TweakBarContext(SDL_Window* window) : m_window(window) {
     io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
     io.ConfigWindowsMoveFromTitleBarOnly = true;
     ImGui::StyleColorsDark();
-    ImGui::GetStyle().WindowRounding = 2.0f;
+    // Rows as close as the editor's bars were laid out for: every entry of the Map bar shows
+    // in its 260 pixels.
+    ImGuiStyle& style = ImGui::GetStyle();
+    style.WindowRounding = 2.0f;
+    style.WindowPadding = ImVec2(6.0f, 4.0f);
+    style.FramePadding = ImVec2(4.0f, 1.0f);
+    style.ItemSpacing = ImVec2(6.0f, 2.0f);
+    style.ScrollbarSize = 10.0f;
     if (m_window) {
         if (!ImGui_ImplSDL2_InitForOpenGL(m_window, SDL_GL_GetCurrentContext())) {
             Log("TweakBar: the SDL side of Dear ImGui did not start; the bars are not drawn");

@@ -13,6 +13,7 @@
 #include "Graphics/ParticleRenderer.h"
 #include "Graphics/TwoDLayer.h"
 #include "Input/InputSystem.h"
+#include "LevelEditor/LevelEditor.h"
 #include "Main/EngineInputServices.h"
 #include "Main/GraphicsDesignResources.h"
 #include "Main/ISystem.h"
@@ -44,6 +45,17 @@ void SetWindowIcon(GameWindow& window) {
     const bool redFirst = icon->layout == PIXELS_RGB || icon->layout == PIXELS_RGBA;
     window.SetIcon(icon->pixels.data(), icon->width, icon->height, icon->bytesPerPixel, redFirst);
 }
+
+// The level editor picks through the graphics system's view of the frame.
+class GraphicsEntityPicker : public IEntityPicker {
+public:
+    Entity* PickObject(const glm::vec2& point, glm::vec3& world) override {
+        return g_graphics ? g_graphics->PickObject(point, world) : nullptr;
+    }
+    bool PickGround(const glm::vec2& point, glm::vec3& world) override {
+        return g_graphics && g_graphics->PickGroundPoint(point, world);
+    }
+};
 
 // The game's component classes, then the script and AI components, which live above the game.
 void InstallEngineComponents(const Design& design) {
@@ -122,5 +134,34 @@ void EngineSystemFactory::CreateStateSystems(CoreState state, std::vector<ISyste
     systems.push_back(Physics::Create());
     if (g_graphics)
         g_physics->SetDebugLines(&g_graphics->m_debugLines);
-    systems.push_back(new PlaceholderSystem(state == CORE_LEVEL_EDITOR ? "LevelEditor" : "UserInterface"));
+    if (state != CORE_LEVEL_EDITOR) {
+        systems.push_back(new PlaceholderSystem("UserInterface"));
+        return;
+    }
+    CreateLevelEditor(systems, *services.resources);
+}
+
+void EngineSystemFactory::CreateLevelEditor(std::vector<ISystem*>& systems, IDesignResources& resources) {
+    // The editor shows and picks through the graphics system; without one there is nothing to
+    // edit with.
+    if (!g_graphics) {
+        systems.push_back(new PlaceholderSystem("LevelEditor"));
+        return;
+    }
+    if (!m_editorPicker)
+        m_editorPicker = std::make_unique<GraphicsEntityPicker>();
+    LevelEditorServices editor;
+    editor.settings = &m_editorSettings;
+    editor.picker = m_editorPicker.get();
+    editor.resources = &resources;
+    editor.shaderNames = g_graphics->m_resources.GetShaderNames();
+    editor.followCamera = &g_graphics->m_followCamera;
+    editor.freeCamera = &g_graphics->m_freeCamera;
+    editor.freeCameraMode = &g_graphics->m_freeCameraMode;
+    editor.ambientColour = &g_graphics->m_lightCollector.m_ambient;
+    editor.lines = &g_graphics->m_debugLines;
+    editor.graphics = g_graphics;
+    editor.windowWidth = g_graphics->m_width;
+    editor.windowHeight = g_graphics->m_height;
+    systems.push_back(LevelEditor::Create(editor));
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Game/HeadlessResources.h"
+#include "LevelEditor/LevelEditor.h"
 #include "Main/Core.h"
 #include "Main/GameWorldView.h"
 #include "Main/NetworkGameSession.h"
@@ -34,6 +35,9 @@ protected:
     void CreateInput(std::vector<ISystem*>& systems);
     // The network system, which the world's session reads.
     void CreateNetwork(std::vector<ISystem*>& systems);
+    // The level editor on the graphics system's cameras, lines and frame; resources serve the
+    // editor's world.
+    void CreateLevelEditor(std::vector<ISystem*>& systems, IDesignResources& resources);
 
 private:
     // The world's view of the network system's session; outlives every game state.
@@ -50,4 +54,8 @@ private:
     // The particle pass, where the emitter components make their emitters. Ends with the
     // factory, after the world has let go of every emitter.
     std::unique_ptr<ParticleRenderer> m_particles;
+    // The level editor's settings, kept from one editor visit to the next.
+    LevelEditorSettings m_editorSettings;
+    // The editor's picking through the graphics system; made with the first editor.
+    std::unique_ptr<IEntityPicker> m_editorPicker;
 };

@@ -370,7 +370,13 @@ class ToggleSoundEffectsMsg : public SimpleMsg<MSG_TOGGLESOUNDEFFECTS> {};
 class WindowFocusLostMsg : public SimpleMsg<MSG_WINDOW_FOCUS_LOST> {};
 class WindowFocusGainedMsg : public SimpleMsg<MSG_WINDOW_FOCUS_GAINED> {};
 class LaunchGameMenuMsg : public SimpleMsg<MSG_LAUNCH_INGAMEMENU> {};
-class ResolutionUpdateMsg : public SimpleMsg<MSG_RESOLUTION_UPDATE> {};
+// Sent by the graphics system once it has applied a new window size.
+class ResolutionUpdateMsg : public IMessage {
+public:
+    ResolutionUpdateMsg() : IMessage(MSG_RESOLUTION_UPDATE) {}
+    int32_t m_width = 0;  // window pixels
+    int32_t m_height = 0;
+};
 class LaunchScoreScreenMsg : public SimpleMsg<MSG_LAUNCH_SCORESCREEN> {};
 
 class PickupWeaponMsg : public IMessage {

@@ -124,13 +124,68 @@ TEST_F(TextSerializerTest, SaveWritesCanonicalTextThatReadsBack) {
     ASSERT_TRUE(m_ts.Open(file));
     m_ts.GetSection(m_ts.FindOrAddSection("STATIC")).SetValue("wall", "3 4");
     ASSERT_TRUE(m_ts.Save());
-    const std::string golden =
-        "[INFO]\nwidth = 20\nnext = Levels/Level2.txt\n\n[ENTITIES]\nhero = 1 2\n\n[STATIC]\nwall = 3 4\n\n";
+    const std::string golden = "; level\n[INFO]\n; tiles\nwidth = 20\nnext = Levels/Level2.txt\n\n[ENTITIES]\nhero = 1 "
+                               "2\n\n[STATIC]\nwall = 3 4\n\n";
     EXPECT_EQ(ReadFile(file), golden);
     EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
     TextSerializer again;
     ASSERT_TRUE(again.Open(file));
     EXPECT_EQ(Dump(again), Dump(m_ts));
+    again.Close();
+}
+
+// The commentary of a design or level file outlives a save: each comment stays above the
+// header or the key it stood above, however values change and keys are added.
+TEST_F(TextSerializerTest, CommentsAreWrittenBackWhereTheyStood) {
+    m_ts.Parse("design.txt",
+               "; The design.\n"
+               "\n"
+               "; Heroes.\n"
+               "[Hero]\n"
+               "; How fast.\n"
+               "speed = 2 ; in tiles\n"
+               "life = 10\n"
+               "; The end of the hero.\n"
+               "; Crates.\n"
+               "[Crate]\n"
+               "mass = 2\n"
+               "; Last words; with a [bracket] and = sign\n");
+    m_ts.GetSection(0).SetValue("speed", "3");
+    m_ts.GetSection(0).SetValue("mana", "5");
+    m_ts.GetSection(m_ts.FindOrAddSection("Torch")).SetValue("radius", "3");
+    const std::string golden =
+        "; The design.\n"
+        "; Heroes.\n"
+        "[Hero]\n"
+        "; How fast.\n"
+        "; in tiles\n"
+        "speed = 3\n"
+        "life = 10\n"
+        "mana = 5\n"
+        "\n"
+        "; The end of the hero.\n"
+        "; Crates.\n"
+        "[Crate]\n"
+        "mass = 2\n"
+        "; Last words; with a [bracket] and = sign\n"
+        "\n"
+        "[Torch]\n"
+        "radius = 3\n"
+        "\n";
+    EXPECT_EQ(m_ts.ToText(), golden);
+    // Read back, the same sections and the same comment lines in the same order (the last
+    // words of [Crate] now stand above [Torch], which the text cannot tell apart).
+    TextSerializer again;
+    again.Parse("design.txt", golden);
+    EXPECT_EQ(Dump(again), Dump(m_ts));
+    const auto commentLines = [](const std::string& text) {
+        std::istringstream in(text);
+        std::string lines;
+        for (std::string line; std::getline(in, line);)
+            lines += line.rfind(';', 0) == 0 ? line + "\n" : "";
+        return lines;
+    };
+    EXPECT_EQ(commentLines(again.ToText()), commentLines(golden));
     again.Close();
 }
 
@@ -167,11 +222,21 @@ TEST_F(TextSerializerTest, SaveRefusesWhatWouldNotReadBackAndReportsFailures) {
     TextSerializer folder;
     EXPECT_FALSE(folder.Open(m_dir.string()));
     folder.Close();
+    // A read-only file stays as it is, whoever runs the program.
+    TextSerializer readOnly;
+    ASSERT_TRUE(readOnly.Open(file));
+    readOnly.GetSection(readOnly.FindOrAddSection("New")).SetValue("k", "v");
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    EXPECT_FALSE(readOnly.Save());
+    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+    readOnly.Close();
+    EXPECT_EQ(ReadFile(file), "[Old]\nk = v\n");
     CloseLog();
     g_dataFolder = savedFolder;
     const std::string log = ReadFile(logPath);
     EXPECT_NE(log.find("refused: section A key k value \"a;b\""), std::string::npos) << log;
     EXPECT_NE(log.find("Save failed: cannot write"), std::string::npos) << log;
+    EXPECT_NE(log.find("design.txt is read-only"), std::string::npos) << log;
 }
 
 TEST_F(TextSerializerTest, MergeOverwritesKeepsAndDeepCopies) {

@@ -179,6 +179,18 @@ TEST_F(ShippedDesignSaveTest, SavingAndReloadingKeepsEveryDefinitionEveryKeyAndT
         if (!written.count(old.GetValue("type", ""))) {
             EXPECT_EQ(now.values, old.values);
         }
+        // The commentary too, above the same block.
+        EXPECT_EQ(now.headerComments, old.headerComments);
+        const auto keyBelow = [](const Section& s, size_t index) {
+            return index < s.keys.size() ? s.keys[index] : std::string("<end>");
+        };
+        ASSERT_EQ(now.comments.size(), old.comments.size());
+        for (size_t c = 0; c < old.comments.size(); ++c) {
+            EXPECT_EQ(now.comments[c].second, old.comments[c].second);
+            if (old.comments[c].first < old.keys.size()) {
+                EXPECT_EQ(keyBelow(now, now.comments[c].first), keyBelow(old, old.comments[c].first));
+            }
+        }
     }
     before.Close();
     after.Close();

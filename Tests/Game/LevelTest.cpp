@@ -122,6 +122,7 @@ TEST_F(LevelTest, BadSizesAndMissingSectionsAreRefused) {
     for (const char* text : files) {
         SCOPED_TRACE(text);
         Write("Levels/Bad.txt", text);
+        EXPECT_FALSE(Level::IsLoadable("Levels/Bad.txt")) << "asked first, nothing ends";
         EXPECT_EXIT(
             {
                 Level level;
@@ -129,6 +130,7 @@ TEST_F(LevelTest, BadSizesAndMissingSectionsAreRefused) {
             },
             testing::ExitedWithCode(1), "");
     }
+    EXPECT_FALSE(Level::IsLoadable("Levels/Missing.txt"));
     EXPECT_EXIT(
         {
             Level level;
@@ -137,8 +139,18 @@ TEST_F(LevelTest, BadSizesAndMissingSectionsAreRefused) {
         testing::ExitedWithCode(1), "");
 }
 
+TEST_F(LevelTest, ALoadableLevelIsToldApartWithoutTouchingTheLevel) {
+    Write("Levels/Design.txt", "[Marker]\ntype = Entity\n");
+    Write("Levels/Good.txt", LevelText(kInfo + "designfile = Levels/Design.txt", "neutral = Marker(1|1)"));
+    Level* before = g_level;
+    EXPECT_TRUE(Level::IsLoadable("Levels/Good.txt"));
+    EXPECT_FALSE(Level::IsLoadable("Levels/Design.txt")) << "a design file is no level";
+    EXPECT_EQ(g_level, before);
+}
+
 TEST_F(LevelTest, AnUnopenableDesignFileFailsTheLoadQuietly) {
     Write("Levels/Bad.txt", "[INFO]\n" + kInfo + "designfile = Levels/NoSuchDesign.txt\n");
+    EXPECT_FALSE(Level::IsLoadable("Levels/Bad.txt"));
     Level level;
     EXPECT_FALSE(level.Load("Levels/Bad.txt"));
     EXPECT_FALSE(level.HasTiles());

@@ -239,6 +239,50 @@ TEST_F(LightComponentTest, SetDefColorReachesEveryLightOfTheDefinition) {
     EXPECT_EQ(m_lightDef.m_colour, glm::vec3(0.5f, 0.25f, 1.0f));
 }
 
+TEST_F(LightComponentTest, EditorRadiusAndHeightReachEveryLightOfTheDefinitionAndItsCoverage) {
+    LightDef otherDef{"LampLight"};
+    otherDef.create = &LightComponent::Create;
+    otherDef.m_radius = 2.0f;
+    EntityDef lamp;
+    lamp.components.push_back(&otherDef);
+    const glm::vec2 atA(3.0f, 3.0f);
+    const glm::vec2 atB(15.0f, 15.0f);
+    const glm::vec2 atLamp(9.0f, 17.0f);
+    Entity* a = MakeLight(atA);
+    Entity* b = MakeLight(atB);
+    Entity* other = m_entities.Make(&lamp, atLamp);
+    Light(b)->Disable();
+
+    Light(a)->SetDefRadius(1.0f);
+    // The lit light's disc shrinks at once; the disabled one keeps no coverage until enabled,
+    // and then with the new radius; the other definition's light keeps its own.
+    std::vector<int> expected = Disc(1.0f, atA);
+    const std::vector<int> lampDisc = Disc(2.0f, atLamp);
+    for (size_t i = 0; i < expected.size(); ++i)
+        expected[i] += lampDisc[i];
+    EXPECT_EQ(Counts(), expected);
+    Light(b)->Enable();
+    const std::vector<int> bDisc = Disc(1.0f, atB);
+    for (size_t i = 0; i < expected.size(); ++i)
+        expected[i] += bDisc[i];
+    EXPECT_EQ(Counts(), expected);
+    EXPECT_EQ(Light(b)->GetRadius(), 1.0f);
+    EXPECT_EQ(Light(other)->GetRadius(), 2.0f);
+    EXPECT_EQ(m_lightDef.m_radius, 1.0f);
+
+    Light(b)->SetDefHeight(0.5f);
+    EXPECT_EQ(Light(a)->GetLightPosition(), glm::vec3(3.0f, 3.0f, 2.5f));  // owner height 2 + 0.5
+    EXPECT_EQ(Light(b)->GetLightHeight(), 0.5f);
+    EXPECT_EQ(Light(other)->GetLightHeight(), 1.0f);
+    EXPECT_EQ(m_lightDef.m_height, 0.5f);
+
+    // Taking the lights off after the edit leaves no count behind.
+    Destroy(a);
+    Destroy(b);
+    Destroy(other);
+    EXPECT_EQ(Sum(Counts()), 0);
+}
+
 TEST(LightCoverageTest, UnmarkAndMoveDoNothingWhenNotOn) {
     struct Call {
         float radius;

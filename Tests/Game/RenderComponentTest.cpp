@@ -164,3 +164,39 @@ TEST_F(RenderComponentTest, EditorScaleEditsReachEveryEntityOfTheDefinition) {
     m_entities.DestroyAll();
     otherDef.material = nullptr;
 }
+
+TEST_F(RenderComponentTest, EditorMaterialAndDrawingEditsReachEveryEntityAndKeepTheListOrdered) {
+    RenderDef wallDef("WallRender", nullptr);
+    wallDef.create = &RenderComponent::Create;
+    wallDef.material = &m_shapeMaterial;
+    wallDef.m_order = 1;
+    EntityDef wall;
+    wall.name = "Wall";
+    wall.components.push_back(&wallDef);
+    m_def.m_order = 2;
+    Entity* wallEntity = m_entities.Make(&wall, glm::vec2(0.0f));
+    Entity* a = m_entities.Make(&m_entityDef, glm::vec2(1.0f, 1.0f));
+    Entity* b = m_entities.Make(&m_entityDef, glm::vec2(3.0f, 1.0f));
+    Render(b)->Disable();
+    EXPECT_EQ(List(), (std::vector<RenderComponent*>{Render(wallEntity), Render(a)}));
+
+    // Order 0 puts the crates before the wall; the disabled one stays out of the list and
+    // joins it in its new place once enabled.
+    Render(a)->SetDefDrawing(0, true);
+    EXPECT_EQ(List(), (std::vector<RenderComponent*>{Render(a), Render(wallEntity)}));
+    EXPECT_EQ(Render(b)->m_settings.order, 0);
+    EXPECT_TRUE(Render(b)->m_settings.alwaysDrawn);
+    EXPECT_FALSE(Render(wallEntity)->m_settings.alwaysDrawn);
+    Render(b)->Enable();
+    EXPECT_EQ(List().back(), Render(wallEntity));
+
+    // A model material stands the crates up; the wall keeps its shape.
+    Render(a)->SetDefMaterial(&m_modelMaterial);
+    EXPECT_EQ(m_def.material, &m_modelMaterial);
+    EXPECT_EQ(Render(b)->m_settings.material, &m_modelMaterial);
+    EXPECT_EQ(Render(wallEntity)->m_settings.material, &m_shapeMaterial);
+    ExpectMatNear(Render(a)->m_rotation, glm::rotate(glm::mat4(1.0f), glm::radians(-90.0f), glm::vec3(0, 0, 1)) *
+                                             glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(1, 0, 0)));
+    m_entities.DestroyAll();
+    wallDef.material = nullptr;
+}

@@ -10,6 +10,7 @@
 #include "FakeGraphicsWorld.h"
 #include "Support/GLTestContext.h"
 #include "Support/NoSystemsFactory.h"
+#include "Support/RecordingCore.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -23,6 +24,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -163,11 +165,21 @@ TEST_F(GLGraphicsTest, OffScreenBufferIsCompleteAndFollowsTheWindowSize) {
     };
     expectSize(256, 256);
     const GLuint firstDepth = fbo->depthBuffer;
+    RecordingCore core;
+    std::vector<std::pair<int, int>> announced;
+    core.m_onMessage = [&](IMessage* msg) {
+        if (msg->type == MSG_RESOLUTION_UPDATE) {
+            const ResolutionUpdateMsg* update = static_cast<ResolutionUpdateMsg*>(msg);
+            announced.emplace_back(update->m_width, update->m_height);
+        }
+    };
     WindowResizeMsg resize;
     resize.m_width = 128.0f;
     resize.m_height = 96.0f;
     graphics->HandleMessage(&resize);
     expectSize(128, 96);
+    // The systems after it hear the size it applied.
+    EXPECT_EQ(announced, (std::vector<std::pair<int, int>>{{128, 96}}));
     EXPECT_FALSE(glIsRenderbuffer(firstDepth));  // the old depth buffer is released
     EXPECT_EQ(graphics->m_width, 128);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -297,6 +309,21 @@ TEST_F(GLGraphicsTest, LitCubeShowsAtTheCentreOnlyOnALitTileWithALight) {
         EXPECT_EQ(centre[1] > 0.2f, row.shows) << centre[0] << " " << centre[1] << " " << centre[2];
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
+    // Without any light the game draws nothing there, the level editor still draws the cube
+    // (here in the shader's faint self-light).
+    class NoTint : public IComponentHighlight {
+    public:
+        glm::vec3 GetHighlightTint(const IRenderComponent&) override { return glm::vec3(0.0f); }
+    } editor;
+    g_lightList.clear();
+    component.settings.alwaysDrawn = true;
+    graphics->Update(1.0f / 60.0f);
+    EXPECT_EQ(CentreOf(GL_BACK)[1], 0.0f);
+    graphics->SetComponentHighlight(&editor);
+    graphics->Update(1.0f / 60.0f);
+    EXPECT_GT(CentreOf(GL_BACK)[1], 0.05f);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    graphics->SetComponentHighlight(nullptr);
     // The cube's top is nearer than the far plane; the top window row is clamped into the
     // framebuffer and reads a real depth.
     glm::vec3 world(0.0f);

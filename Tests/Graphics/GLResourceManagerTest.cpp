@@ -12,6 +12,8 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 
 namespace {
@@ -23,7 +25,13 @@ const char* const s_crate = "Assets/Model/Crate.bin";
 
 TEST_F(GLResourceManagerTest, ProgramsLinkUnderTheirNames) {
     ResourceManager resources(QUILL_DATA_ROOT);
+    EXPECT_TRUE(resources.GetShaderNames().empty());
     resources.LoadShaders();
+    // The program names, not their folders: the font's folder is "fontShader".
+    const std::vector<std::string> names = resources.GetShaderNames();
+    ASSERT_EQ(names.size(), 16u);
+    EXPECT_EQ(names.front(), "StaticModelShader");
+    EXPECT_NE(std::find(names.begin(), names.end(), "FontShader"), names.end());
     for (const ShaderProgramDef& def : BuiltInShaderPrograms()) {
         SCOPED_TRACE(def.name);
         GLSLShader* shader = resources.GetShader(def.name);

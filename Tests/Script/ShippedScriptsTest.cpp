@@ -212,7 +212,7 @@ TEST_F(ShippedScriptsTest, EveryShippedLevelIsEndedByItsScript) {
         StepWorld();
         std::string waiting;
         for (const auto& entry : g_players.back()->m_entities) {
-            // The portals belong to the enemies too, but think nothing.
+            // Portals belong to the enemy too, but have no AI of their own.
             const Component* ai = entry.second->GetComponent(CT_AI);
             if (ai && !ai->IsEnabled())
                 waiting += (waiting.empty() ? "" : " ") + entry.second->GetDef()->name;
