@@ -5,7 +5,6 @@
 #include "Base/Log.h"
 #include "Game/Component.h"
 #include "Game/Game.h"
-#include "Game/LifeComponent.h"
 #include "Input/InputSystem.h"
 #include "Input/InputTestEvents.h"
 #include "Main/Core.h"
@@ -71,11 +70,6 @@ bool IsAwake(const Entity& e) {
     return ai && ai->IsEnabled();
 }
 
-int Health(const Entity& e) {
-    const LifeComponent* life = static_cast<const LifeComponent*>(e.GetComponent(CT_LIFE));
-    return life ? life->GetHealth() : 0;
-}
-
 int CountGates() {
     int gates = 0;
     for (const auto& entry : g_entities)
@@ -137,26 +131,18 @@ private:
         if (!m_started) {
             m_started = true;
             for (uint32_t id : m_placed)
-                if (const Entity* e = GetEntity(id)) {
+                if (const Entity* e = GetEntity(id))
                     (IsAwake(*e) ? run.placedAwake : run.placedWaiting).insert(id);
-                    m_startHealth[id] = Health(*e);
-                }
             run.gatesAtStart = CountGates();
             m_waiting = run.placedWaiting;
             m_hadHero = true;
         }
         // Waves: waiting enemies that wake, and whether the enemies awake before are all gone.
-        // One woken by a stray bolt before its wave is no wave.
         std::set<uint32_t> woke;
-        for (auto it = m_waiting.begin(); it != m_waiting.end();) {
-            const Entity* e = GetEntity(*it);
-            if (e && IsAwake(*e) && Health(*e) < m_startHealth[*it]) {
-                it = m_waiting.erase(it);
-                continue;
-            }
+        for (uint32_t id : m_waiting) {
+            const Entity* e = GetEntity(id);
             if (e && IsAwake(*e))
-                woke.insert(*it);
-            ++it;
+                woke.insert(id);
         }
         if (!woke.empty()) {
             ++run.waves;
@@ -193,7 +179,6 @@ private:
     int m_levelEnds = 0;
     std::set<uint32_t> m_placed;   // the level file's enemies that can die
     std::set<uint32_t> m_waiting;  // those of them still waiting for their wave
-    std::map<uint32_t, int> m_startHealth;
     NoWindowTargets m_window;
     EventRouter m_router{m_window};
     LevelBot m_bot;

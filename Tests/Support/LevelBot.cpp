@@ -175,27 +175,25 @@ bool LevelBot::Plan(const glm::vec2& hero, glm::vec2& walkTo, Aim& aim) {
     walkTo = hero;
     if (Entity* exit = FindExitPortal())
         return NextWaypoint(hero, exit->GetPosition(), walkTo);
-    // The closest enemy that can die, in a clear line before one behind a wall, awake before
-    // one waiting for its wave.
+    // The closest awake enemy that can die, in a clear line before one behind a wall. One that
+    // waits for its wave is left alone: the level's script wakes it.
     Entity* target = nullptr;
     float best = 1e9f;
     float threat = 1e9f;
     glm::vec2 threatAt(0.0f);
     for (const auto& entry : g_players.back()->m_entities) {
         Entity* enemy = entry.second;
-        if (enemy->IsDestroyed() || !enemy->GetComponent(CT_LIFE))
+        if (enemy->IsDestroyed() || !enemy->GetComponent(CT_LIFE) || !IsAwake(*enemy))
             continue;
         const glm::vec2 at = enemy->GetPosition();
         const float d = glm::length(at - hero);
-        const bool awake = IsAwake(*enemy);
-        if (awake && d < threat) {
+        if (d < threat) {
             threat = d;
             threatAt = at;
         }
         // Casters first among those close: they keep away and stun from afar.
         const bool caster = enemy->GetDef()->name == "Caster";
-        const float score =
-            d + (IsClearLine(hero, at) ? 0.0f : 6.0f) + (awake ? 0.0f : 20.0f) - (caster ? 3.0f : 0.0f);
+        const float score = d + (IsClearLine(hero, at) ? 0.0f : 6.0f) - (caster ? 3.0f : 0.0f);
         if (score < best) {
             best = score;
             target = enemy;
