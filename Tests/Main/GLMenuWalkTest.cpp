@@ -289,7 +289,13 @@ TEST_F(GLMenuWalkTest, KeysWalkEveryMenuIntoTheGameToTheScoreBoardAndOut) {
     // game's speed (keypad +, four steps of a quarter).
     for (int i = 0; i < 4; ++i)
         Press(SDL_SCANCODE_KP_PLUS);
+    // It aims with the mouse: the window pixel of a ground point through the camera shown.
     LevelBot bot;
+    bot.AimWithMouse([](const glm::vec2& ground) {
+        const glm::vec4 clip = g_graphics->m_followCamera.m_viewProjection * glm::vec4(ground, 0.0f, 1.0f);
+        return glm::vec2((clip.x / clip.w * 0.5f + 0.5f) * float(g_graphics->m_width),
+                         (0.5f - clip.y / clip.w * 0.5f) * float(g_graphics->m_height));
+    });
     const bool board = RunUntil(
         [&bot] {
             if (TopIs<ScoreBoardMenu>())
@@ -302,6 +308,7 @@ TEST_F(GLMenuWalkTest, KeysWalkEveryMenuIntoTheGameToTheScoreBoardAndOut) {
     for (SDL_Event e : bot.ReleaseAll())
         SDL_PushEvent(&e);
     ASSERT_TRUE(board) << "no score board after " << m_frames << " frames";
+    EXPECT_GT(bot.m_shots, 0) << "the level was won by the left button's bolts";
     EXPECT_EQ(g_gameLogic->GetLevelFileName(), "Levels/TutorialLevel.txt");
     Capture("13-score-board");
     ExpectButtons(2);

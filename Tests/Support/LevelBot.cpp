@@ -14,6 +14,7 @@
 #include <cmath>
 #include <deque>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -39,6 +40,7 @@ constexpr int kStickValue = 30000;
 // body about 2.45 design units a second): where a moving enemy will be when it arrives.
 constexpr float kBoltWindUp = 0.15f;
 constexpr float kBoltSpeed = 19.0f;
+constexpr float kAimPickBelowCursor = 20.0f;  // window pixels
 
 float HeroMana(const Entity& hero) {
     const ManaComponent* mana = static_cast<const ManaComponent*>(hero.GetComponent(CT_MANA));
@@ -77,6 +79,24 @@ SDL_Event KeyEvent(uint32_t type, SDL_Scancode scancode) {
     SDL_Event e{};
     e.type = type;
     e.key.keysym.scancode = scancode;
+    return e;
+}
+
+// The left button's press and release, or a move of the mouse, at a window pixel.
+SDL_Event MouseEvent(uint32_t type, const glm::vec2& pixel) {
+    SDL_Event e{};
+    e.type = type;
+    const int x = static_cast<int>(std::lround(pixel.x));
+    const int y = static_cast<int>(std::lround(pixel.y));
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+        return e;
+    }
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
     return e;
 }
 
@@ -251,10 +271,23 @@ std::vector<SDL_Event> LevelBot::Decide() {
     if (now < m_triggerDownAt)
         m_triggerDownAt = -1.0f;  // a new level's clock
     if (m_triggerHeld && now - m_triggerDownAt >= kTriggerHold) {
-        SetStick(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0, events);
+        if (m_project)
+            events.push_back(MouseEvent(SDL_MOUSEBUTTONUP, m_cursor));
+        else
+            SetStick(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0, events);
         m_triggerHeld = false;
     }
-    if (aim.shoot) {
+    if (aim.shoot && m_project) {
+        // The game aims at the ground a little below the cursor.
+        m_cursor = m_project(position + aim.direction) - glm::vec2(0.0f, kAimPickBelowCursor);
+        events.push_back(MouseEvent(SDL_MOUSEMOTION, m_cursor));
+        if (!m_triggerHeld && !(now - m_triggerDownAt < kTriggerCycle)) {
+            events.push_back(MouseEvent(SDL_MOUSEBUTTONDOWN, m_cursor));
+            m_triggerHeld = true;
+            m_triggerDownAt = now;
+            ++m_shots;
+        }
+    } else if (aim.shoot) {
         // The stick in ground terms: x along the camera's right (1, -1), y along its down (-1, -1).
         const glm::vec2 d = glm::normalize(aim.direction);
         int x = static_cast<int>(std::lround((d.x - d.y) * 0.70710678f * kStickValue));
@@ -281,9 +314,15 @@ std::vector<SDL_Event> LevelBot::Decide() {
     return events;
 }
 
+void LevelBot::AimWithMouse(std::function<glm::vec2(const glm::vec2&)> project) {
+    m_project = std::move(project);
+}
+
 std::vector<SDL_Event> LevelBot::ReleaseAll() {
     std::vector<SDL_Event> events;
     SetKeys(0, events);
+    if (m_project && m_triggerHeld)
+        events.push_back(MouseEvent(SDL_MOUSEBUTTONUP, m_cursor));
     for (int axis = 0; axis < 6; ++axis)
         SetStick(axis, 0, events);
     m_triggerHeld = false;

@@ -1,13 +1,15 @@
 // Test helper: a player for the shipped levels. It reads the world (the local hero, the enemies,
 // the tile grid, the exit portal) and answers each frame with the SDL events a player would
-// make: W A S D to walk a grid path, the right stick and trigger of a game controller to aim
-// and shoot. It never calls game code; the caller routes or pushes the events it returns.
+// make: W A S D to walk a grid path, and the right stick and trigger of a game controller, or
+// the mouse, to aim and shoot. It never calls game code; the caller routes or pushes the events
+// it returns.
 #pragma once
 
 #include <SDL.h>
 #include <glm/vec2.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -19,6 +21,9 @@ public:
     std::vector<SDL_Event> Decide();
     // The events that let go of everything held; afterwards nothing is held.
     std::vector<SDL_Event> ReleaseAll();
+    // Aims and shoots with the mouse's left button, as a keyboard player does, instead of the
+    // controller: project gives the window pixel a ground point is drawn at.
+    void AimWithMouse(std::function<glm::vec2(const glm::vec2&)> project);
 
     // The exit portal of the level, or null while it is shut.
     static Entity* FindExitPortal();
@@ -48,6 +53,8 @@ private:
     int m_axes[6] = {};       // the controller axes as last sent
     std::map<uint32_t, glm::vec2> m_seen;  // the enemies' positions at m_seenAt, by id
     float m_seenAt = -1.0f;
-    bool m_triggerHeld = false;
+    std::function<glm::vec2(const glm::vec2&)> m_project;  // set: aim with the mouse
+    glm::vec2 m_cursor{0.0f, 0.0f};                        // window pixels, as last sent
+    bool m_triggerHeld = false;  // the trigger or the left button
     float m_triggerDownAt = -1.0f;  // game seconds of the last press
 };
