@@ -8,7 +8,7 @@ QUILL_PACKAGES=(
   libimgui-dev libvorbis-dev
   libgtest-dev libgmock-dev libbenchmark-dev libmimalloc-dev
   libfreetype-dev fonts-dejavu-core fonts-dejavu-extra libpng-dev
-  xvfb xauth libgl1-mesa-dri libglx-mesa0
+  xvfb xauth libgl1-mesa-dri libglx-mesa0 xdotool
 )
 
 quill_install_packages() {

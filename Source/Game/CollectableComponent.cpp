@@ -2,6 +2,7 @@
 #include "Game/CollectableComponent.h"
 
 #include "Base/Assert.h"
+#include "Base/Log.h"
 #include "Game/ComponentDefs.h"
 #include "Game/Entity.h"
 #include "Game/GameLogic.h"
@@ -51,6 +52,7 @@ void CollectableComponent::OfferTo(Entity* other) {
 void CollectableComponent::Collect(Player* collector) {
     QASSERT(collector);
     collector->m_score += m_collectableDef->m_value;
+    Log("Player %d collected %s", collector->m_id, m_owner->GetDef()->name.c_str());
     PlaySoundMsg sound("Coin", m_owner->GetPosition(), collector, 1.0f);
     GameLogic::Send(sound);
     m_owner->FlagForDeletion();

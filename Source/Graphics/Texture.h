@@ -36,6 +36,8 @@ public:
     [[nodiscard]] int GetHeight() const { return m_height; }
 
 protected:
+    // No texture object yet: textures that make their own (FloatTexture).
+    Texture() = default;
     // Generates the texture object, binds it and sets repeat wrapping and trilinear filtering.
     void CreateObject();
 

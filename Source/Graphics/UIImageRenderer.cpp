@@ -84,8 +84,9 @@ void UIImageRenderer::Draw() {
     glDisable(GL_DEPTH_TEST);
     for (const std::vector<UIImage*>& layer : m_layers) {
         for (UIImage* image : layer) {
-            // A registered picture whose name resolved to nothing has nothing to show.
-            if (image->m_texture == nullptr)
+            // A registered picture whose name resolved to nothing, or to a texture not made
+            // yet (the minimap before its first generation), has nothing to show.
+            if (image->m_texture == nullptr || image->m_texture->GetTexture() == 0)
                 continue;
             glActiveTexture(GL_TEXTURE0);
             image->m_texture->Bind();

@@ -65,7 +65,8 @@ public:
     void RemoveImage(UIImage* image, bool upperLayer);
     // The texture a picture name stands for: the minimap for "Minimap", else the file.
     Texture* ResolveTexture(const std::string& name);
-    // Draws layer 0 then layer 1 without depth testing. Images without a texture are skipped.
+    // Draws layer 0 then layer 1 without depth testing. Images without a texture, or whose
+    // texture has no GL object yet, are skipped.
     void Draw();
 
     [[nodiscard]] const std::vector<UIImage*>& Layer(bool upperLayer) const { return m_layers[upperLayer ? 1 : 0]; }

@@ -1,5 +1,5 @@
-// The engine side of the input services: the Core, the network system, the world and the
-// graphics system's picking.
+// The engine side of the input services: the Core, the network system, the world, the
+// graphics system's picking and the HUD's click test.
 #include "Main/EngineInputServices.h"
 
 #include "Game/Game.h"
@@ -8,6 +8,7 @@
 #include "Main/Messages.h"
 #include "Main/WindowsSystem.h"
 #include "Network/Network.h"
+#include "UserInterface/UserInterface.h"
 
 void EngineInputServices::Broadcast(IMessage& msg) {
     if (g_core != nullptr)
@@ -70,7 +71,8 @@ const uint8_t* EngineInputServices::KeyboardState() {
     return g_windowsSystem != nullptr ? g_windowsSystem->m_gameWindow.m_keyboardState : nullptr;
 }
 
+// Every button: the HUD takes a press of any button on one of its clickable elements.
 bool EngineInputServices::HudHandleClick(int button, const glm::vec2& position) {
-    (void)button, (void)position;
-    return false;
+    (void)button;
+    return g_userInterface != nullptr && g_userInterface->HandleClick(position.x, position.y);
 }

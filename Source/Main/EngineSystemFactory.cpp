@@ -22,6 +22,7 @@
 #include "Network/Network.h"
 #include "Physics/Physics.h"
 #include "Script/Script.h"
+#include "UserInterface/UserInterface.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ void InstallEngineComponents(const Design& design) {
 }
 
 // The script interfaces other subsystems add to every Lua state, in registration order.
-const std::vector<ScriptApiHook> kScriptApiHooks = {};
+const std::vector<ScriptApiHook> kScriptApiHooks = {&RegisterUserInterfaceScript};
 
 } // namespace
 
@@ -135,7 +136,7 @@ void EngineSystemFactory::CreateStateSystems(CoreState state, std::vector<ISyste
     if (g_graphics)
         g_physics->SetDebugLines(&g_graphics->m_debugLines);
     if (state != CORE_LEVEL_EDITOR) {
-        systems.push_back(new PlaceholderSystem("UserInterface"));
+        systems.push_back(UserInterface::Create());
         return;
     }
     CreateLevelEditor(systems, *services.resources);

@@ -4,6 +4,7 @@
 #include "Base/Assert.h"
 #include "Game/Entity.h"
 #include "Game/Player.h"
+#include "Game/StateHash.h"
 
 namespace {
 
@@ -46,4 +47,8 @@ void NetworkGameSession::FollowPlayer(int32_t index, Player*& player, uint32_t& 
         g_localPlayer = g_players[static_cast<size_t>(index)];
     player = g_localPlayer;
     heroEntityId = g_localPlayer && g_localPlayer->m_hero ? g_localPlayer->m_hero->GetId() : 0;
+}
+
+uint64_t NetworkGameSession::StateHash() const {
+    return HashWorldState();
 }

@@ -41,6 +41,10 @@ void INetworkWorld::FollowPlayer(int32_t, Player*& player, uint32_t& heroEntityI
     heroEntityId = 0;
 }
 
+uint64_t INetworkWorld::StateHash() const {
+    return 0;
+}
+
 // ---------------------------------------------------------------- lifetime
 
 Network* Network::Create(Core& core) {
@@ -79,6 +83,7 @@ std::string Network::ReplayFilePath() {
 }
 
 void Network::Initialize() {
+    m_logStateHash = Platform::IsDeveloperMode();
     ReadConnectionSettings();
     if (m_core.HasOption("connect"))
         SearchForServer();
@@ -114,6 +119,15 @@ void Network::StepStateSystems() {
     // By index: a step may send messages, but the list only changes between passes.
     for (size_t i = 0; i < m_core.m_stateSystems.size(); ++i)
         m_core.m_stateSystems[i]->Update(kFixedStepSeconds);
+    ++m_stepCount;
+    // After the whole step and before the messages that follow it, as every client and the
+    // replay reach that point alike.
+    if (m_logStateHash && m_stepCount % kStateHashIntervalSteps == 0) {
+        Log("State hash: %u %016llx", static_cast<unsigned>(m_stepCount),
+            static_cast<unsigned long long>(m_world->StateHash()));
+        // Whoever watches the log (a developer, a test comparing clients) sees it at once.
+        g_log.flush();
+    }
 }
 
 void Network::StepLocal(float dt) {
@@ -189,6 +203,7 @@ void Network::RequestRestart() {
 
 void Network::StartLocalOrReplay() {
     m_stepAccumulator = 0.0f;
+    m_stepCount = 0;
     std::string replayPath;
     if (m_core.GetOption("replay", replayPath)) {
         if (m_nwState == NWS_NONE)

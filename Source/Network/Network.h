@@ -34,6 +34,8 @@ constexpr float kMaxGameSpeed = 5.0f;
 constexpr float kEndOfReplayTime = 10000.0f;
 constexpr float kSearchTimeoutSeconds = 5.0f;
 constexpr int kMaxNetworkPlayers = 4;
+// In developer mode the state hash is logged after every this many steps of a level.
+constexpr uint32_t kStateHashIntervalSteps = 60;
 
 // What the network system needs from the game world, which the world fills in: the game
 // clock and the replay camera's choice of player. The defaults stand in while no world is
@@ -46,6 +48,8 @@ public:
     // Makes the player at index (0..player count - 1) the local player, the one camera and
     // HUD follow, and gives it with its hero's entity id (0 when it has none).
     virtual void FollowPlayer(int32_t index, Player*& player, uint32_t& heroEntityId);
+    // A hash of the world state for the desync check; it must change nothing in the world.
+    virtual uint64_t StateHash() const;
 };
 
 class Network : public ISystem {
@@ -117,8 +121,8 @@ private:
 
     // The server connection (discovery, join, frames from and to the server).
     void HandleConnectionMessage(IMessage& msg);
-    // Reads the client settings -port and -discover; a bad value ends the program through
-    // the assertion handler, naming the option and the value.
+    // Reads the client settings -port, -discover and -level; a bad value ends the program
+    // through the assertion handler, naming the option and the value.
     void ReadConnectionSettings();
     // Polls m_socket with a zero time-out: the ready count, or -1 (logged) for a missing
     // socket or a failed poll.
@@ -149,6 +153,9 @@ private:
     // Set by a start or restart frame: the frames after it wait for the new level.
     bool m_holdFrames = false;
     uint64_t m_bytesReceived = 0;
+    uint32_t m_stepCount = 0;  // steps run since the level started, paused passes not counted
+    // Developer mode, read once at start: the log gets "State hash: <step> <hash>" lines.
+    bool m_logStateHash = false;
     INetworkWorld m_defaultWorld;
     INetworkWorld* m_world = &m_defaultWorld;
 };

@@ -42,6 +42,14 @@ void Network::ReadConnectionSettings() {
             StopOnBadOption("option -discover: \"" + value + "\" is not an IPv4 address");
         m_discoverAddress = value;
     }
+    // The level of a game started with -nomenu. A replay does not name its level, so this
+    // is how a recorded network game (which the server chose) is played back; the level
+    // loader ends the program on a file it cannot open, so the name is checked here.
+    if (m_core.GetOption("level", value)) {
+        if (value.empty() || !std::ifstream(value))
+            StopOnBadOption("option -level: \"" + value + "\" cannot be opened");
+        m_levelFileName = value;
+    }
 }
 
 void Network::CloseSocket() {

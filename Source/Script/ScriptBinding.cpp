@@ -174,6 +174,15 @@ ScriptRef ScriptCall::GetFunctionField(int index, const char* key) const {
     return ref;
 }
 
+bool ScriptCall::IsFieldNil(int index, const char* key) const {
+    if (lua_type(m_state, StackIndex(index)) != LUA_TTABLE)
+        RaiseArgError(index, "table");
+    PushField(m_state, StackIndex(index), key);
+    const bool isNil = lua_isnil(m_state, -1);
+    lua_pop(m_state, 1);
+    return isNil;
+}
+
 ScriptRef ScriptCall::GetRef(int index) const {
     if (index > GetArgCount())
         RaiseArgError(index, "value");

@@ -90,6 +90,9 @@ public:
     // The value under key when the argument is a table and the value a function; an empty
     // reference when the key holds no function. An argument that is not a table raises.
     [[nodiscard]] ScriptRef GetFunctionField(int index, const char* key) const;
+    // True when the argument is a table whose value under key is nil; an argument that is not a
+    // table raises.
+    [[nodiscard]] bool IsFieldNil(int index, const char* key) const;
     // Any argument, kept.
     [[nodiscard]] ScriptRef GetRef(int index) const;
 

@@ -73,9 +73,10 @@ const SizeRow kMenuSizes[] = {
 };
 
 TEST(PictureTest, MenuPicturesHaveTheSizesTheMenusDrawThem) {
-    // 29 sized pictures plus the blank one in the menu folder, 8 in the user interface's.
+    // 29 sized pictures plus the blank one in the menu folder; in the user interface's the
+    // score board's 8 and the HUD's 19.
     EXPECT_EQ(PictureNames("Assets/Menu").size(), 30u);
-    EXPECT_EQ(PictureNames("Assets/UserInterface").size(), 8u);
+    EXPECT_EQ(PictureNames("Assets/UserInterface").size(), 8u + 19u);
     for (const SizeRow& row : kMenuSizes) {
         SCOPED_TRACE(std::string(row.folder) + "/" + row.name);
         const Picture p = BuildPicture(row.folder, row.name);
@@ -121,6 +122,47 @@ TEST(PictureTest, PicturesDrawnOverButtonsAreClearWhereTheButtonsSit) {
         EXPECT_EQ(MaxAlpha(p, row.x0, row.y0, row.x1, row.y1), 0);
         // Not clear everywhere: the picture shows something around the buttons.
         EXPECT_EQ(MaxAlpha(p, 0, 0, p.width, p.height), 255);
+    }
+}
+
+// The sizes at which the HUD scripts place their pictures, and the rectangles that must stay
+// clear because something is drawn under them: the score (plate), the minimap (ring).
+TEST(PictureTest, HudPicturesHaveTheSizesTheScriptsPlaceThem) {
+    const SizeRow sizes[] = {
+        {"Assets/UserInterface", "blankimage.png", 4, 4},     {"Assets/UserInterface", "hudpanel.png", 440, 112},
+        {"Assets/UserInterface", "scoreplate.png", 132, 60},  {"Assets/UserInterface", "minimapback.png", 148, 148},
+        {"Assets/UserInterface", "minimapframe.png", 148, 148}, {"Assets/UserInterface", "menubutton.png", 44, 44},
+        {"Assets/UserInterface", "BoltIcon.png", 48, 48},     {"Assets/UserInterface", "FireballIcon.png", 48, 48},
+        {"Assets/UserInterface", "healthbar.png", 8, 18},     {"Assets/UserInterface", "healthbarshield.png", 8, 18},
+        {"Assets/UserInterface", "manabar.png", 8, 18},       {"Assets/UserInterface", "cooldownbar.png", 8, 6},
+    };
+    for (const SizeRow& row : sizes) {
+        SCOPED_TRACE(row.name);
+        const Picture p = BuildPicture(row.folder, row.name);
+        EXPECT_EQ(p.width, row.width);
+        EXPECT_EQ(p.height, row.height);
+        EXPECT_EQ(p.channels, 4);
+    }
+    for (const char* buff : {"buffmove.png", "buffdisable.png", "buffcombat.png", "bufflight.png", "bufflife.png",
+                             "buffmana.png", "buffaction.png"}) {
+        const Picture p = BuildPicture("Assets/UserInterface", buff);
+        EXPECT_EQ(p.width, 24) << buff;
+        EXPECT_EQ(p.height, 24) << buff;
+    }
+    const Picture blank = BuildPicture("Assets/UserInterface", "blankimage.png");
+    EXPECT_EQ(MaxAlpha(blank, 0, 0, blank.width, blank.height), 0);
+    const Picture plate = BuildPicture("Assets/UserInterface", "scoreplate.png");
+    EXPECT_EQ(MaxAlpha(plate, 40, 8, 124, 52), 0);
+    const Picture ring = BuildPicture("Assets/UserInterface", "minimapframe.png");
+    EXPECT_EQ(MaxAlpha(ring, 74 - 45, 74 - 45, 74 + 45, 74 + 45), 0);  // the disc the map's corners leave
+    EXPECT_EQ(MaxAlpha(ring, 0, 0, ring.width, ring.height), 255);
+}
+
+TEST(PictureTest, SetsSharingAFolderNameEachFileOnce) {
+    for (const std::string& folder : PictureFolders()) {
+        std::vector<std::string> names = PictureNames(folder);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << folder;
     }
 }
 

@@ -1,6 +1,7 @@
 // The game input on the running engine's services: world changes reach the game through
 // the network system (recorded in a local game, dropped in a replay), broadcasts go straight
-// to every system, and the cheat keys need both the option and a local or replay game.
+// to every system, the cheat keys need both the option and a local or replay game, and mouse
+// presses on the HUD's clickable elements go to the HUD.
 #include "Main/EngineInputServices.h"
 
 #include "Input/GameInput.h"
@@ -8,6 +9,8 @@
 #include "Support/LogCapture.h"
 #include "Support/NetworkRig.h"
 #include "Support/TestFiles.h"
+#include "UserInterface/HudFixture.h"
+#include "UserInterface/UserInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +87,36 @@ TEST_F(EngineInputServicesTest, RestartCheatRestartsALocalGame) {
     m_input.OnKeyDown(KEY_R, nullptr);
     m_rig.Pass(1.0f / 60.0f);
     EXPECT_EQ(m_rig.levelStarts, starts + 1);
+}
+
+// The input system asks the services before the game's handler; a press the HUD takes goes no
+// further. Any button counts.
+TEST(EngineHudClickTest, PressesOnAClickableElementGoToTheHud) {
+    EngineInputServices services;
+    EXPECT_FALSE(services.HudHandleClick(1, {50.0f, 50.0f})) << "no HUD: the level editor, the menus";
+    std::unique_ptr<UserInterface> ui(UserInterface::Create());
+    int actions = 0;
+    auto button = std::make_unique<FakeElementScript>();
+    button->initialize = [](UIElement& e) {
+        e.SetRelativePosition({40.0f, 40.0f}, {50.0f, 50.0f}, TOPLEFT);  // box (30, 30)-(70, 70)
+        e.SetClickable(true);
+        return true;
+    };
+    button->action = [&actions] { return ++actions > 0; };
+    ASSERT_EQ(ui->CreateUIElement(std::move(button)), 1u);
+    const struct Row {
+        int button;
+        glm::vec2 at;
+        bool taken;
+    } rows[] = {
+        {1, {50.0f, 50.0f}, true},
+        {3, {70.0f, 70.0f}, true},
+        {1, {70.5f, 50.0f}, false},
+        {2, {29.0f, 29.0f}, false},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(services.HudHandleClick(row.button, row.at), row.taken) << row.at.x << ", " << row.at.y;
+    EXPECT_EQ(actions, 2);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "Network/Network.h"
 #include "Physics/Physics.h"
 #include "Physics/RigidBody.h"
+#include "UserInterface/UserInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +164,17 @@ TEST_F(ShippedDataTest, EveryResourceTheDesignNamesExists) {
             }
         }
     }
+    // The weapon icons are pictures of the HUD's folder; both of the hero's weapons have one.
+    int icons = 0;
+    for (const ComponentDef* def : g_design->GetComponentDefs()) {
+        if (def->type != CT_WEAPON || static_cast<const WeaponDef*>(def)->m_icon.empty())
+            continue;
+        const std::string& icon = static_cast<const WeaponDef*>(def)->m_icon;
+        EXPECT_EQ(icon.rfind("Assets/UserInterface/", 0), 0u) << def->name << ": " << icon;
+        EXPECT_TRUE(std::filesystem::is_regular_file(icon)) << def->name << ": " << icon;
+        ++icons;
+    }
+    EXPECT_GE(icons, 2);
     for (const char* kind : {"Grunt", "Caster", "Brute", "Wall", "Floor", "BoltMissile", "Coin", "SpeedPowerup",
                              "ManaPowerup", "StrengthPowerup", "Barrel", "Gate", "GateOpen", "Crate", "Bridge",
                              "BridgeSite", "GruntPortal", "Explosion", "NoActionIndicator", "ActionIcon"})
@@ -453,6 +465,16 @@ TEST(HeadlessGameTest, NoMenuRunsTheTutorialForSixHundredSteps) {
     ASSERT_EQ(g_players.size(), 2u);
     ASSERT_NE(g_localPlayer->m_hero, nullptr);
     const uint32_t heroId = g_localPlayer->m_hero->GetId();
+    // The shipped HUD scripts built the HUD through the factory's script hook: panel, bars,
+    // weapon icons, score plate, minimap with backdrop and ring, menu button.
+    ASSERT_NE(g_userInterface, nullptr);
+    EXPECT_EQ(g_userInterface->GetElements().size(), 11u);
+    ASSERT_NE(g_userInterface->GetWeaponIcon(), nullptr);
+    EXPECT_EQ(g_userInterface->GetWeaponIcon()->GetTextureName(), "Assets/UserInterface/FireballIcon.png");
+    EXPECT_TRUE(g_userInterface->GetMinimap().IsGenerated());
+    const UIElement* healthBar = g_userInterface->GetUIElement(2);
+    ASSERT_NE(healthBar, nullptr);
+    EXPECT_EQ(healthBar->GetTextureName(), "Assets/UserInterface/healthbar.png");
     // The network system steps the world from the frame time: one step per 1/60 s frame.
     for (int frame = 0; frame < 600; ++frame)
         g_network->Update(kFixedStepSeconds);
@@ -460,7 +482,17 @@ TEST(HeadlessGameTest, NoMenuRunsTheTutorialForSixHundredSteps) {
     // The tutorial's grunt, run by its script, found the hero standing there and struck it.
     const Entity* hero = GetEntity(heroId);
     ASSERT_NE(hero, nullptr) << "ten seconds of a grunt's blows do not kill a hero";
-    EXPECT_LT(static_cast<const LifeComponent*>(hero->GetComponent(CT_LIFE))->GetHealth(), 10);
+    const int health = static_cast<const LifeComponent*>(hero->GetComponent(CT_LIFE))->GetHealth();
+    EXPECT_LT(health, 10);
+    // The health bar follows at the HUD's next step: 226 pixels for all ten points.
+    g_userInterface->Update(kFixedStepSeconds);
+    EXPECT_FLOAT_EQ(healthBar->GetHalfSize().x * 2.0f, 226.0f * float(health) / 10.0f);
+    // An invulnerable hero has a full bar in gold.
+    CheatGodModeMsg godMode;
+    g_core->SendMessage(&godMode);
+    g_userInterface->Update(kFixedStepSeconds);
+    EXPECT_EQ(healthBar->GetTextureName(), "Assets/UserInterface/healthbarshield.png");
+    EXPECT_FLOAT_EQ(healthBar->GetHalfSize().x * 2.0f, 226.0f);
     MessageQuit quit;
     g_core->SendMessage(&quit);
     EXPECT_FALSE(g_core->m_running);

@@ -8,6 +8,7 @@
 #include "Main/Messages.h"
 #include "Main/Stream.h"
 #include "Platform/Platform.h"
+#include "Support/EnvironmentGuard.h"
 #include "Support/LogCapture.h"
 #include "Support/NetworkRig.h"
 #include "Support/TestFiles.h"
@@ -124,6 +125,37 @@ TEST_F(NetworkTest, StepsStopWhenAStepLeavesTheGame) {
     m_rig.network().Update(1.0f);
     EXPECT_EQ(m_rig.steps, 3);
     EXPECT_EQ(m_rig.network().m_nwState, NWS_NONE);
+}
+
+// Developer mode logs the world's hash after every 60th step of a level, counted from the
+// level's start; without it the world is not even asked.
+TEST_F(NetworkTest, DeveloperModeLogsTheStateHashEverySixtySteps) {
+    for (const bool developer : {true, false}) {
+        SCOPED_TRACE(developer ? "developer" : "player");
+        EnvironmentGuard env;
+        env.Set("QUILL_DEVELOPER", developer ? "1" : nullptr);
+        const std::string before = m_log.Text();
+        m_rig.Start({"-nomenu"});
+        m_rig.world.stateHash = 0x0123456789abcdefull;
+        m_rig.world.hashes = 0;
+        for (int i = 0; i < 130; ++i)
+            m_rig.network().Update(1.0f / 60.0f);
+        ASSERT_GE(m_rig.steps, 120);
+        RestartMsg restart;
+        m_rig.Send(restart);
+        m_rig.Pass(0.0f);
+        m_rig.world.stateHash = 0xfedcba9876543210ull;
+        for (int i = 0; i < 61; ++i)
+            m_rig.network().Update(1.0f / 60.0f);
+        const std::string logged = m_log.Text().substr(before.size());
+        const std::string lines[] = {"State hash: 60 0123456789abcdef", "State hash: 120 0123456789abcdef",
+                                     "State hash: 60 fedcba9876543210"};
+        for (const std::string& line : lines)
+            EXPECT_EQ(logged.find(line) != std::string::npos, developer) << line << "\n" << logged;
+        EXPECT_EQ(logged.find("State hash: 61"), std::string::npos);
+        EXPECT_EQ(m_rig.world.hashes, developer ? 3 : 0) << "once at each 60th step";
+        m_rig.Stop();
+    }
 }
 
 // ---------------------------------------------------------------- game messages
@@ -251,9 +283,9 @@ TEST_F(NetworkTest, RestartRequestWithoutAGameIsAFault) {
         ::testing::ExitedWithCode(1), "");
 }
 
-// A mistyped port or server address ends the start before any search is sent, with the
-// option and the value in the assertion's message.
-TEST_F(NetworkTest, BadPortOrDiscoverValueEndsTheStart) {
+// A mistyped port, server address or level ends the start before any search is sent or any
+// level loads, with the option and the value in the assertion's message.
+TEST_F(NetworkTest, BadPortDiscoverOrLevelValueEndsTheStart) {
     struct Row {
         std::vector<std::string> options;
         const char* message;
@@ -270,6 +302,8 @@ TEST_F(NetworkTest, BadPortOrDiscoverValueEndsTheStart) {
         {{"-connect", "-discover", "localhost"}, "option -discover: \"localhost\""},
         {{"-connect", "-discover"}, "option -discover: \"\""},
         {{"-discover", "127.0.0.1 "}, "option -discover: \"127.0.0.1 \""},
+        {{"-nomenu", "-level", "Levels/Nowhere.txt"}, "option -level: \"Levels/Nowhere.txt\" cannot be opened"},
+        {{"-nomenu", "-level"}, "option -level: \"\" cannot be opened"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.message);
@@ -278,6 +312,22 @@ TEST_F(NetworkTest, BadPortOrDiscoverValueEndsTheStart) {
         const std::string logged = m_log.Text().substr(before.size());
         EXPECT_NE(logged.find(std::string("Assert: Command line: ") + row.message), std::string::npos) << logged;
     }
+}
+
+// A replay names no level: -level gives the one a recorded network game was played on, for
+// the replay and for a plain local game alike.
+TEST_F(NetworkTest, TheLevelOptionNamesTheLevelOfANomenuGame) {
+    TempLevelFolder levels;
+    const std::string path = m_folder.File("input.replay");
+    WriteWholeFile(path, Header(7, 4));
+    m_rig.Start({"-nomenu", "-level", "Levels/Level2.txt", "-replay", path});
+    EXPECT_EQ(m_rig.network().m_nwState, NWS_REPLAY_GAME);
+    EXPECT_EQ(m_rig.network().m_levelFileName, "Levels/Level2.txt");
+    EXPECT_EQ(m_rig.network().m_playerCnt, 4);
+    m_rig.Stop();
+    m_rig.Start({"-level", "Levels/Level3.txt", "-nomenu"});
+    EXPECT_EQ(m_rig.network().m_nwState, NWS_LOCAL_GAME);
+    EXPECT_EQ(m_rig.network().m_levelFileName, "Levels/Level3.txt");
 }
 
 // ---------------------------------------------------------------- reactions

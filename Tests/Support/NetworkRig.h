@@ -22,8 +22,14 @@ class FakeWorld : public INetworkWorld {
 public:
     float GameTime() const override { return time; }
     void FollowPlayer(int32_t index, Player*& player, uint32_t& heroEntityId) override;
+    uint64_t StateHash() const override {
+        ++hashes;
+        return stateHash;
+    }
 
     float time = 0.0f;
+    uint64_t stateHash = 0;
+    mutable int hashes = 0;  // how often the network system asked for the hash
     std::vector<int32_t> followed;  // the indexes the replay camera asked for
 };
 

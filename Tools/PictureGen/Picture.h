@@ -32,10 +32,12 @@ using PictureBuilders = std::map<std::string, std::function<Picture()>>;
 const PictureBuilders& TexturePictures();
 const PictureBuilders& MenuPictures();
 const PictureBuilders& UserInterfacePictures();
+// The in-game HUD's pictures, in "Assets/UserInterface" beside the score board's.
+const PictureBuilders& HudPictures();
 
 // The folders of the sets, relative to the data root, in writing order.
 std::vector<std::string> PictureFolders();
-// File names of every picture of a folder's set; empty for an unknown folder.
+// File names of every picture of a folder's sets; empty for an unknown folder.
 std::vector<std::string> PictureNames(const std::string& folder);
 // The picture of a name in a folder (an empty 0 x 0 picture for an unknown one).
 Picture BuildPicture(const std::string& folder, const std::string& fileName);

@@ -1,5 +1,8 @@
-// The picture sets by folder.
+// The picture sets by folder. A folder may hold several sets (the score board's and the HUD's
+// pictures share Assets/UserInterface); a file name belongs to one set only.
 #include "Picture.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -12,38 +15,35 @@ const PictureSet kSets[] = {
     {"Assets/Textures", TexturePictures},
     {"Assets/Menu", MenuPictures},
     {"Assets/UserInterface", UserInterfacePictures},
+    {"Assets/UserInterface", HudPictures},
 };
-
-const PictureBuilders* FindSet(const std::string& folder) {
-    for (const PictureSet& set : kSets)
-        if (folder == set.folder)
-            return &set.builders();
-    return nullptr;
-}
 
 } // namespace
 
 std::vector<std::string> PictureFolders() {
     std::vector<std::string> folders;
     for (const PictureSet& set : kSets)
-        folders.push_back(set.folder);
+        if (std::find(folders.begin(), folders.end(), set.folder) == folders.end())
+            folders.push_back(set.folder);
     return folders;
 }
 
 std::vector<std::string> PictureNames(const std::string& folder) {
     std::vector<std::string> names;
-    if (const PictureBuilders* builders = FindSet(folder))
-        for (const auto& entry : *builders)
-            names.push_back(entry.first);
+    for (const PictureSet& set : kSets)
+        if (folder == set.folder)
+            for (const auto& entry : set.builders())
+                names.push_back(entry.first);
     return names;
 }
 
 Picture BuildPicture(const std::string& folder, const std::string& fileName) {
-    const PictureBuilders* builders = FindSet(folder);
-    if (!builders)
-        return Picture(0, 0, 3);
-    auto it = builders->find(fileName);
-    if (it == builders->end())
-        return Picture(0, 0, 3);
-    return it->second();
+    for (const PictureSet& set : kSets) {
+        if (folder != set.folder)
+            continue;
+        auto it = set.builders().find(fileName);
+        if (it != set.builders().end())
+            return it->second();
+    }
+    return Picture(0, 0, 3);
 }
