@@ -3,6 +3,7 @@
 // same twice; and every shipped level is ended by its script, wave by wave, through its exit.
 #include "Base/Random.h"
 #include "Game/LifeComponent.h"
+#include "Game/Powerup.h"
 #include "Script/ScriptFixture.h"
 
 #include <glm/geometric.hpp>
@@ -166,6 +167,30 @@ TEST_F(ShippedScriptsTest, AFixedSeedPlaysTheSameFightTwice) {
     EXPECT_GT(draws[0], 0) << "the wandering draws the game generator";
 }
 
+// Two casters' orbs can strike a hero within one curse's time: the second curse must take hold
+// as well and go with the first, not lie on the floor for good and root whoever steps there.
+TEST_F(ShippedScriptsTest, CursesStruckAtOnceAllTakeHoldAndAllGo) {
+    Start(Arena(9, "4.5|4.5", "Crate(1.5|1.5)"), 1);
+    Entity* hero = g_players[0]->m_hero;
+    ASSERT_NE(hero, nullptr);
+    EntityDef* curse = g_design->GetEntityDef("StunCurse");
+    ASSERT_NE(curse, nullptr);
+    std::vector<uint32_t> curses;
+    for (int i = 0; i < 2; ++i)
+        curses.push_back(Entity::Create(curse, g_players.back(), hero->GetPosition())->GetId());
+    StepWorld(3);
+    for (uint32_t id : curses) {
+        const Entity* e = GetEntity(id);
+        ASSERT_NE(e, nullptr);
+        EXPECT_TRUE(static_cast<const Powerup*>(e->GetComponent(CT_POWERUP))->IsCarried()) << "curse " << id;
+    }
+    EXPECT_FALSE(hero->GetComponent(CT_MOVE)->IsEnabled()) << "the hero is rooted";
+    StepWorld(120);
+    for (uint32_t id : curses)
+        EXPECT_EQ(GetEntity(id), nullptr) << "curse " << id << " is still there after its time";
+    EXPECT_TRUE(hero->GetComponent(CT_MOVE)->IsEnabled());
+}
+
 TEST_F(ShippedScriptsTest, EveryShippedLevelIsEndedByItsScript) {
     struct Row {
         const char* file;
@@ -222,13 +247,13 @@ TEST_F(ShippedScriptsTest, EveryShippedLevelIsEndedByItsScript) {
         g_players[0]->m_hero->SetPosition(portal->GetPosition());
         for (int step = 0; step < 600 && m_session.restarts == 0 && m_recorder.Count(MSG_EXITGAME) == 0; ++step)
             StepWorld();
+        // Every level ends on its scores, the players' own for that level.
+        EXPECT_EQ(m_recorder.Count(MSG_LAUNCH_SCORESCREEN), 1);
         if (*row.next) {
             EXPECT_EQ(m_session.restarts, 1);
             EXPECT_EQ(m_session.levelFile, row.next);
-            EXPECT_EQ(m_recorder.Count(MSG_LAUNCH_SCORESCREEN), 0);
         } else {
-            EXPECT_EQ(m_recorder.Count(MSG_LAUNCH_SCORESCREEN), 1) << "the last level shows the scores";
-            EXPECT_EQ(m_recorder.Count(MSG_EXITGAME), 1) << "and then ends the game";
+            EXPECT_EQ(m_recorder.Count(MSG_EXITGAME), 1) << "the last level ends the game";
         }
         EXPECT_EQ(LogText().find("Script error"), std::string::npos) << LogText();
     }

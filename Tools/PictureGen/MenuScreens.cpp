@@ -129,8 +129,11 @@ Picture Credits() {
                {"libvorbis, libpng and the DejaVu fonts", 22, 490.0f, kIvory, false},
                {"Thank you for playing!", 32, 590.0f, kPaleGold, true}},
               512.0f);
-    // The back button sits in the bottom-left corner on a 1024 x 768 window.
+    // The back button sits in the bottom-left corner on a 1024 x 768 window; on a larger one
+    // the corner stays empty, so the border turns round it.
     ClearRect(p, 0, 698, 280, 768);
+    PaintLine(p, 6.0f, 692.0f, 286.0f, 692.0f, 3.0f, kGold);
+    PaintLine(p, 286.0f, 692.0f, 286.0f, 762.0f, 3.0f, kGold);
     return p;
 }
 
