@@ -228,7 +228,8 @@ end
 
 -- ---------------------------------------------------------------- entity events
 
--- Enemies waiting for their wave have their AI switched off; a hit wakes them.
+-- Enemies waiting for their wave have their AI switched off; a melee blow wakes them (bolts
+-- and fireballs hurt them without a hit event, so they do not).
 function WakeEnemy(id)
     local brain = brains[id]
     if brain and brain.dormant then
