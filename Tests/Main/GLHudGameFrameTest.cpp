@@ -17,7 +17,7 @@
 #include "Main/GameWindow.h"
 #include "Support/GLTestContext.h"
 #include "Support/LogCapture.h"
-#include "Support/NetworkRig.h"
+#include "Support/ShippedDataRun.h"
 #include "Support/TestFiles.h"
 #include "UserInterface/UserInterface.h"
 
@@ -133,9 +133,7 @@ protected:
 };
 
 TEST_F(GLHudGameFrameTest, TheShippedHudShowsTheHerosBarsWeaponsAndMinimap) {
-    const std::filesystem::path oldFolder = std::filesystem::current_path();
-    std::filesystem::current_path(QUILL_DATA_ROOT);
-    TempDataFolder dataFolder;
+    ShippedDataRun data;
     LogCapture log;
     GameWindow window;
     window.Open(true);
@@ -210,7 +208,6 @@ TEST_F(GLHudGameFrameTest, TheShippedHudShowsTheHerosBarsWeaponsAndMinimap) {
         g_gameTime = 0.0f;
     }
     window.Close();
-    std::filesystem::current_path(oldFolder);
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include "Menus/SplashMenu.h"
 #include "Support/LevelBot.h"
 #include "Support/LogCapture.h"
+#include "Support/ShippedDataRun.h"
 #include "Support/TestFiles.h"
 
 #include <GL/glew.h>
@@ -92,17 +93,9 @@ bool IsBrownPlate(const unsigned char* p) {
 class GLMenuWalkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_oldFolder = std::filesystem::current_path();
-        std::filesystem::current_path(QUILL_DATA_ROOT);
-        m_oldDataFolder = g_dataFolder;
-        g_dataFolder = m_dataFolder.Path().string();
         m_shots = std::filesystem::path(::testing::TempDir()) / "quill_menu_walk";
         std::filesystem::remove_all(m_shots);
         std::filesystem::create_directories(m_shots);
-    }
-    void TearDown() override {
-        g_dataFolder = m_oldDataFolder;
-        std::filesystem::current_path(m_oldFolder);
     }
 
     // One pass of the main loop as the Core runs it, 1/30 s after the last.
@@ -196,10 +189,8 @@ protected:
     }
 
     MenuWalkFactory m_factory;
-    TempFolder m_dataFolder;
+    ShippedDataRun m_data;
     LogCapture m_log;
-    std::filesystem::path m_oldFolder;
-    std::string m_oldDataFolder;
     std::filesystem::path m_shots;
     std::vector<std::string> m_saved;
     int m_frames = 0;

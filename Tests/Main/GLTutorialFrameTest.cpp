@@ -13,7 +13,7 @@
 #include "Main/EngineSystemFactory.h"
 #include "Support/GLTestContext.h"
 #include "Support/LogCapture.h"
-#include "Support/NetworkRig.h"
+#include "Support/ShippedDataRun.h"
 #include "Support/TestFiles.h"
 
 #include <GL/glew.h>
@@ -109,9 +109,7 @@ void RunFrames(int frames) {
 class GLTutorialFrameTest : public GLTest {};
 
 TEST_F(GLTutorialFrameTest, HeroStandsLitAtTheCentreOfTheTutorialLevel) {
-    const std::filesystem::path oldFolder = std::filesystem::current_path();
-    std::filesystem::current_path(QUILL_DATA_ROOT);
-    TempDataFolder dataFolder;
+    ShippedDataRun data;
     LogCapture log;
     {
         TutorialFactory factory;
@@ -158,7 +156,6 @@ TEST_F(GLTutorialFrameTest, HeroStandsLitAtTheCentreOfTheTutorialLevel) {
         g_core = nullptr;
         g_gameTime = 0.0f;
     }
-    std::filesystem::current_path(oldFolder);
 }
 
 } // namespace

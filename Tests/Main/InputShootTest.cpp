@@ -8,10 +8,10 @@
 #include "Game/ManaComponent.h"
 #include "Input/InputTestEvents.h"
 #include "Main/Core.h"
-#include "Main/EngineSystemFactory.h"
 #include "Network/Network.h"
+#include "Support/HeadlessClient.h"
 #include "Support/LogCapture.h"
-#include "Support/TestFiles.h"
+#include "Support/ShippedDataRun.h"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +23,6 @@
 namespace {
 
 using namespace InputCode;
-
-class HeadlessInputFactory : public EngineSystemFactory {
-public:
-    void CreatePersistentSystems(std::vector<ISystem*>& systems) override {
-        CreateInput(systems);
-        CreateNetwork(systems);
-    }
-};
 
 // One shot as it first appeared: the frame, its id and definition, and where it was.
 struct Shot {
@@ -50,12 +42,7 @@ struct ShootResult {
 
 ShootResult Shoot(const std::vector<std::string>& options) {
     HeadlessInputFactory factory;
-    std::vector<std::string> strings = options;
-    strings.insert(strings.begin(), "QuillEngine");
-    std::vector<char*> argv;
-    for (std::string& s : strings)
-        argv.push_back(s.data());
-    Core::Create(static_cast<int>(argv.size()), argv.data(), factory);
+    StartClient(factory, options);
     EXPECT_EQ(g_core->m_state, CORE_GAME);
     NoWindowTargets window;
     EventRouter router(window);
@@ -84,19 +71,12 @@ ShootResult Shoot(const std::vector<std::string>& options) {
     if (g_localPlayer && g_localPlayer->m_hero)
         if (const ManaComponent* mana = static_cast<const ManaComponent*>(g_localPlayer->m_hero->GetComponent(CT_MANA)))
             result.heroMana = mana->GetMana();
-    g_core->Shutdown();
-    delete g_core;
-    g_core = nullptr;
-    g_gameTime = 0.0f;
+    EndClient();
     return result;
 }
 
 TEST(InputShootTest, ShotsOfALocalGamePlayBackFromItsReplay) {
-    const std::filesystem::path oldFolder = std::filesystem::current_path();
-    std::filesystem::current_path(QUILL_DATA_ROOT);
-    TempFolder dataFolder;
-    const std::string oldDataFolder = g_dataFolder;
-    g_dataFolder = dataFolder.Path().string();
+    ShippedDataRun data;
     LogCapture log;
 
     const ShootResult live = Shoot({"-nomenu"});
@@ -110,8 +90,8 @@ TEST(InputShootTest, ShotsOfALocalGamePlayBackFromItsReplay) {
     EXPECT_EQ(fireballs, 1) << "Space fires the slot-1 fireball once";
     EXPECT_LT(live.heroMana, 100.0f);
 
-    const std::string recording = (dataFolder.Path() / "lastgame.replay").string();
-    const std::string copy = (dataFolder.Path() / "shoot.replay").string();
+    const std::string recording = data.File("lastgame.replay");
+    const std::string copy = data.File("shoot.replay");
     std::filesystem::copy_file(recording, copy);
     const ShootResult replayed = Shoot({"-nomenu", "-replay", copy});
     ASSERT_EQ(replayed.shots.size(), live.shots.size());
@@ -123,8 +103,6 @@ TEST(InputShootTest, ShotsOfALocalGamePlayBackFromItsReplay) {
     }
     EXPECT_EQ(replayed.heroMana, live.heroMana);
 
-    g_dataFolder = oldDataFolder;
-    std::filesystem::current_path(oldFolder);
 }
 
 } // namespace

@@ -7,10 +7,10 @@
 #include "Game/Game.h"
 #include "Input/InputTestEvents.h"
 #include "Main/Core.h"
-#include "Main/EngineSystemFactory.h"
 #include "Network/Network.h"
+#include "Support/HeadlessClient.h"
 #include "Support/LogCapture.h"
-#include "Support/TestFiles.h"
+#include "Support/ShippedDataRun.h"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +22,6 @@
 namespace {
 
 using namespace InputCode;
-
-// The engine's factory with the input and network systems only, so the game runs headless.
-class HeadlessInputFactory : public EngineSystemFactory {
-public:
-    void CreatePersistentSystems(std::vector<ISystem*>& systems) override {
-        CreateInput(systems);
-        CreateNetwork(systems);
-    }
-};
 
 struct WalkResult {
     glm::vec2 start{0.0f};
@@ -48,12 +39,7 @@ glm::vec2 HeroPosition() {
 // Holds W from frame 10 to frame 50 of 90 uneven frames, as the main loop runs the systems.
 WalkResult Walk(const std::vector<std::string>& options) {
     HeadlessInputFactory factory;
-    std::vector<std::string> strings = options;
-    strings.insert(strings.begin(), "QuillEngine");
-    std::vector<char*> argv;
-    for (std::string& s : strings)
-        argv.push_back(s.data());
-    Core::Create(static_cast<int>(argv.size()), argv.data(), factory);
+    StartClient(factory, options);
     EXPECT_EQ(g_core->m_state, CORE_GAME);
     NoWindowTargets window;
     EventRouter router(window);
@@ -75,19 +61,12 @@ WalkResult Walk(const std::vector<std::string>& options) {
             result.end = HeroPosition();
     }
     result.settled = HeroPosition();
-    g_core->Shutdown();
-    delete g_core;
-    g_core = nullptr;
-    g_gameTime = 0.0f;
+    EndClient();
     return result;
 }
 
 TEST(InputWalkTest, HeldKeyWalksTheHeroAndTheReplayEndsAtTheSamePlace) {
-    const std::filesystem::path oldFolder = std::filesystem::current_path();
-    std::filesystem::current_path(QUILL_DATA_ROOT);
-    TempFolder dataFolder;
-    const std::string oldDataFolder = g_dataFolder;
-    g_dataFolder = dataFolder.Path().string();
+    ShippedDataRun data;
     LogCapture log;
 
     const WalkResult live = Walk({"-nomenu"});
@@ -98,16 +77,14 @@ TEST(InputWalkTest, HeldKeyWalksTheHeroAndTheReplayEndsAtTheSamePlace) {
     EXPECT_NEAR(moved.x, moved.y, 0.05f * (std::fabs(moved.x) + 0.01f));
     EXPECT_EQ(live.end, live.settled) << "the hero stops once the key is up";
 
-    const std::string recording = (dataFolder.Path() / "lastgame.replay").string();
-    const std::string copy = (dataFolder.Path() / "walk.replay").string();
+    const std::string recording = data.File("lastgame.replay");
+    const std::string copy = data.File("walk.replay");
     std::filesystem::copy_file(recording, copy);
     const WalkResult replayed = Walk({"-nomenu", "-replay", copy});
     EXPECT_EQ(replayed.start, live.start);
     EXPECT_EQ(replayed.walking, live.walking);
     EXPECT_EQ(replayed.settled, live.settled);
 
-    g_dataFolder = oldDataFolder;
-    std::filesystem::current_path(oldFolder);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "Main/Messages.h"
 #include "Support/LevelBot.h"
 #include "Support/LogCapture.h"
+#include "Support/ShippedDataRun.h"
 #include "Support/TestFiles.h"
 
 #include <glm/geometric.hpp>
@@ -215,11 +216,7 @@ struct LevelPlan {
 
 TEST(LevelChainTest, EveryShippedLevelIsPlayedToItsExitAndTheNextOneLoads) {
     const std::filesystem::path data = QUILL_DATA_ROOT;
-    const std::filesystem::path oldFolder = std::filesystem::current_path();
-    std::filesystem::current_path(data);
-    TempFolder dataFolder;
-    const std::string oldDataFolder = g_dataFolder;
-    g_dataFolder = dataFolder.Path().string();
+    ShippedDataRun run;
     LogCapture log;
 
     const std::vector<std::string> chain = ChainFromFiles(data, "Levels/TutorialLevel.txt");
@@ -285,8 +282,6 @@ TEST(LevelChainTest, EveryShippedLevelIsPlayedToItsExitAndTheNextOneLoads) {
     EXPECT_EQ(text.find("Assert"), std::string::npos) << text;
     std::printf("%d frames\n", factory.m_frames);
 
-    g_dataFolder = oldDataFolder;
-    std::filesystem::current_path(oldFolder);
 }
 
 } // namespace

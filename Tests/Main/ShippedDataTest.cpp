@@ -13,6 +13,7 @@
 #include "Network/Network.h"
 #include "Physics/Physics.h"
 #include "Physics/RigidBody.h"
+#include "Support/ShippedDataRun.h"
 #include "UserInterface/UserInterface.h"
 
 #include <gtest/gtest.h>
@@ -445,12 +446,8 @@ public:
 };
 
 TEST(HeadlessGameTest, NoMenuRunsTheTutorialForSixHundredSteps) {
-    const std::filesystem::path oldFolder = std::filesystem::current_path();
-    std::filesystem::current_path(QUILL_DATA_ROOT);
     // The replay of the local game goes to the data folder.
-    TempFolder dataFolder;
-    const std::string oldDataFolder = g_dataFolder;
-    g_dataFolder = dataFolder.Path().string();
+    ShippedDataRun data;
     HeadlessEngineFactory factory;
     char program[] = "QuillEngine";
     char noMenu[] = "-nomenu";
@@ -502,8 +499,6 @@ TEST(HeadlessGameTest, NoMenuRunsTheTutorialForSixHundredSteps) {
     delete g_core;
     g_core = nullptr;
     g_gameTime = 0.0f;
-    g_dataFolder = oldDataFolder;
-    std::filesystem::current_path(oldFolder);
 }
 
 } // namespace
