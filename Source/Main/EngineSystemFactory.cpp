@@ -1,5 +1,5 @@
-// The engine's systems in creation order. A placeholder keeps a not yet built system's
-// place in that order, so start-up and shutdown already run in the real order.
+// The engine's systems in creation order. Without a graphics system (headless tests) the level
+// editor has nothing to show or pick with; a named stand-in keeps its place in that order.
 #include "Main/EngineSystemFactory.h"
 
 #include "ArtPipeline/ArtPipeline.h"
@@ -26,10 +26,10 @@
 
 namespace {
 
-class PlaceholderSystem : public ISystem {
+class StandInSystem : public ISystem {
 public:
-    explicit PlaceholderSystem(const char* name) : m_name(name) { Log("Created system %s", m_name); }
-    ~PlaceholderSystem() override { Log("Destroyed system %s", m_name); }
+    explicit StandInSystem(const char* name) : m_name(name) { Log("Created system %s", m_name); }
+    ~StandInSystem() override { Log("Destroyed system %s", m_name); }
     std::string GetName() override { return m_name; }
     void Update(float) override {}
 
@@ -146,7 +146,7 @@ void EngineSystemFactory::CreateLevelEditor(std::vector<ISystem*>& systems, IDes
     // The editor shows and picks through the graphics system; without one there is nothing to
     // edit with.
     if (!g_graphics) {
-        systems.push_back(new PlaceholderSystem("LevelEditor"));
+        systems.push_back(new StandInSystem("LevelEditor"));
         return;
     }
     if (!m_editorPicker)

@@ -1,5 +1,5 @@
 // The program's system factory: the persistent and state systems in the order the Core
-// creates them. Systems not built yet stand as named placeholders that do nothing.
+// creates them.
 #pragma once
 
 #include "Game/HeadlessResources.h"
