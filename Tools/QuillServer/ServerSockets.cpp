@@ -168,14 +168,14 @@ void ClientSocket::HandleJoin(const Frame& frame) {
 
 ServerGame* ClientSocket::GameFor(const char* frameName) {
     if (!m_game)
-        LogIgnored((std::string(frameName) + " frame while in no game").c_str());
+        LogIgnored(frameName, " frame while in no game");
     return m_game;
 }
 
-void ClientSocket::LogIgnored(const char* what) {
+void ClientSocket::LogIgnored(const char* what, const char* detail) {
     ++m_ignoredFrames;
     if (m_ignoredFrames <= kLoggedIgnoredFrames)
-        Log("Client %s: %s, ignored", m_peerText.c_str(), what);
+        Log("Client %s: %s%s, ignored", m_peerText.c_str(), what, detail);
     if (m_ignoredFrames == kLoggedIgnoredFrames)
         Log("Client %s: further ignored frames are only counted", m_peerText.c_str());
 }

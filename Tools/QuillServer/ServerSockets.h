@@ -68,10 +68,10 @@ public:
     // then marked for drop.
     bool Send(const uint8_t* data, size_t count);
     const std::string& PeerText() const { return m_peerText; }
-    // A frame the client should not have sent, logged as "Client <peer>: <what>, ignored".
+    // A frame the client should not have sent, logged as "Client <peer>: <what><detail>, ignored".
     // A peer may send such frames as fast as it likes, so only the first few are logged; the
     // rest are counted and the count is logged when the client goes.
-    void LogIgnored(const char* what);
+    void LogIgnored(const char* what, const char* detail = "");
 
     int32_t m_playerIndex = -1;  // set when its game starts
     std::string m_name;
